@@ -1,0 +1,98 @@
+// scene/behaviour: the component base class and its lifecycle hooks.
+//
+// Hook order for one behaviour:
+//   awake        when its object is first active in the hierarchy (at scene load, all awakes of
+//                the scene run before any start; a behaviour added to an active object wakes at once)
+//   onEnable     after awake and whenever it becomes active and enabled again
+//   start        once, before its first update, only while active and enabled
+//   fixedUpdate  every physics step; update every frame; lateUpdate after all other frame work
+//   onDisable    when hidden or disabled; its routines stop there and do not resume
+//   onDestroy    when destroyed (end of the frame of the request); delayed calls and routines end
+//   onApplicationQuit  once when the game ends, for every live behaviour
+// Physics hooks (trigger enter/stay/exit, collision enter, controller hit) come from the physics module.
+#pragma once
+
+#include "engine/scene/handle.h"
+#include "engine/time/routine.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hb {
+
+class SceneObject;
+class Transform;
+class Collider;
+struct Collision;
+struct ControllerHit;
+struct TypeInfo;
+
+class Behaviour : public Entity {
+public:
+    Behaviour() = default;
+    // Copies (template instantiation) take the enabled flag only; lifecycle state starts fresh.
+    Behaviour(const Behaviour& o) : Entity(o), enabled_(o.enabled_) {}
+    Behaviour& operator=(const Behaviour&) = delete;
+    ~Behaviour() override;
+
+    // Hooks. All optional.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationQuit() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onControllerColliderHit(const ControllerHit&) {}
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool hasStarted() const { return started_; }
+
+    // Registered type of this behaviour (nullptr when its class is not registered).
+    const TypeInfo* typeInfo() const;
+
+    // Delayed calls by registered method name, in scaled seconds. Unknown names log a warning.
+    void invoke(std::string_view method, float delaySeconds);
+    void invokeRepeating(std::string_view method, float delaySeconds, float repeatSeconds);
+    void cancelInvoke(std::string_view method);
+    void cancelInvoke();
+    bool isInvoking(std::string_view method) const;
+
+    // Routines run on this behaviour: they end with it and stop when its object is hidden.
+    RoutineId startRoutine(Routine r);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false; // onEnable ran without a matching onDisable
+    bool destroyRequested_ = false;
+    uint32_t slot_ = UINT32_MAX; // index in the engine's behaviour list
+};
+
+// The object a behaviour lives on, by its handle.
+template <class T>
+inline SceneObject* objectOf(const Ref<T>& r) {
+    T* t = r.get();
+    return t ? &t->object() : nullptr;
+}
+
+} // namespace hb

@@ -1,0 +1,190 @@
+// scene/engine: the world of scene objects and the frame loop.
+//
+// One Engine is current at a time (tests make a fresh one per case). Frame order:
+//   modules.beginFrame (input) → fixed steps (fixedUpdate, modules.fixedStep: physics and its
+//   events) → pending starts → update → delayed calls and routines → lateUpdate → tweens →
+//   modules.afterLateUpdate (animation) → modules.render → end of frame (destroys, scene switch,
+//   modules.endFrame).
+// Destroys and scene switches wait for the end of the frame, so code after a request still runs.
+#pragma once
+
+#include "engine/scene/behaviour.h"
+#include "engine/scene/field_codec.h"
+#include "engine/scene/module.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene.h"
+#include "engine/time/clock.h"
+#include "engine/time/scheduler.h"
+#include "engine/time/tween.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace hb {
+
+class SceneLoader;
+
+// Progress of a background scene load. progress() runs 0..0.9 while the scene is built and
+// reaches 1 when it replaces the active scene at the end of a frame; then isDone().
+class AsyncSceneLoad {
+public:
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool failed() const { return failed_; }
+    const std::string& sceneName() const { return name_; }
+
+private:
+    friend class Engine;
+    std::string name_;
+    float progress_ = 0;
+    bool done_ = false;
+    bool failed_ = false;
+    std::shared_ptr<SceneLoader> loader_;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    // Objects --------------------------------------------------------------------------------
+    // A new empty active object at the root of the active scene (or under PARENT).
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+    // Copies ORIGINAL with all components; references inside the copy point into the copy.
+    SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    // Copies a template file (content path, e.g. "templates/cat.json").
+    SceneObject* instantiateTemplate(const std::string& contentPath, SceneObject* parent = nullptr);
+    // Destroyed at the end of this frame, or after DELAY scaled seconds.
+    void destroy(SceneObject* o, float delay = 0);
+    void destroy(Behaviour* b);
+    // Moves the object's root to the persistent scene.
+    void dontDestroyOnLoad(SceneObject* o);
+
+    // Lookup across the active and the persistent scene ----------------------------------------
+    SceneObject* findWithTag(std::string_view tag) const; // active objects only
+    void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+    // "Root/Child/..." from a root object of either scene; includes inactive objects.
+    SceneObject* findByPath(std::string_view path) const;
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (Behaviour* b : behaviours_)
+            if (b && !b->destroyRequested_)
+                if (T* t = dynamic_cast<T*>(b); t && (includeInactive || b->object().activeInHierarchy())) return t;
+        return nullptr;
+    }
+    template <class T>
+    void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        for (Behaviour* b : behaviours_)
+            if (b && !b->destroyRequested_)
+                if (T* t = dynamic_cast<T*>(b); t && (includeInactive || b->object().activeInHierarchy()))
+                    out.push_back(t);
+    }
+    // First live behaviour whose registered type is NAME (or derives from it).
+    Behaviour* findBehaviourByTypeName(std::string_view name, bool includeInactive = true) const;
+    size_t behaviourCount() const;
+
+    // Scenes ---------------------------------------------------------------------------------
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    // Replaces the active scene at the end of this frame. NAME matches the build list ignoring
+    // letter case. Returns false (and logs) when no such scene exists.
+    bool loadScene(std::string_view name);
+    // Builds NAME over the next frames; replaces the active scene once built.
+    std::shared_ptr<AsyncSceneLoad> loadSceneAsync(std::string_view name);
+    // Loads now, outside the frame (boot and tests). Returns false when the file fails.
+    bool loadSceneImmediate(std::string_view name);
+    // Objects built per frame by background loads.
+    int asyncObjectsPerFrame = 150;
+
+    // Time -----------------------------------------------------------------------------------
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Scheduler& scheduler() { return scheduler_; }
+    TweenManager& tweens() { return tweens_; }
+
+    // Modules --------------------------------------------------------------------------------
+    template <class M>
+    M& module() {
+        auto it = modules_.find(typeid(M));
+        if (it != modules_.end()) return static_cast<M&>(*it->second);
+        auto m = std::make_unique<M>();
+        M& ref = *m;
+        addModule(typeid(M), std::move(m));
+        return ref;
+    }
+    template <class M>
+    M* findModule() const {
+        auto it = modules_.find(typeid(M));
+        return it == modules_.end() ? nullptr : static_cast<M*>(it->second.get());
+    }
+
+    // Frame ----------------------------------------------------------------------------------
+    void tick(float unscaledDt);
+    // Ends the run after the current frame (the app's loop checks quitRequested()).
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // Calls onApplicationQuit on every live behaviour, once.
+    void runQuitHooks();
+    bool headless = true;
+
+private:
+    friend class SceneObject;
+    friend class Behaviour;
+    friend class SceneLoader;
+
+    void addModule(std::type_index t, std::unique_ptr<Module> m);
+    void registerBehaviour(Behaviour* b);
+    void unregisterBehaviour(Behaviour* b);
+    void queueStart(Behaviour* b);
+    void runPendingStarts();
+    void wake(SceneObject& o);           // first activation hooks of a subtree
+    void destroyNow(SceneObject* o);
+    void destroyBehaviourNow(Behaviour* b);
+    void processDestroys();
+    void switchScene(std::unique_ptr<Scene> next);
+    void finishAsyncLoads();
+    void stepAsyncLoads();
+    std::shared_ptr<SceneLoader> makeLoader(std::string_view name);
+    void compactBehaviours();
+    SceneObject* copySubtree(const SceneObject& src, RemapTable& table,
+                             std::vector<std::pair<Behaviour*, const Behaviour*>>& comps);
+
+    Clock clock_;
+    Scheduler scheduler_{clock_};
+    TweenManager tweens_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<Behaviour*> behaviours_; // creation order; null slots compacted at frame end
+    size_t nullBehaviours_ = 0;
+    std::vector<Ref<Behaviour>> pendingStart_;
+    std::vector<Ref<SceneObject>> destroyQueue_;
+    std::vector<Ref<Behaviour>> destroyBehaviourQueue_;
+    struct DelayedDestroy {
+        double due;
+        Ref<SceneObject> object;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::string pendingSceneName_;
+    std::vector<std::shared_ptr<AsyncSceneLoad>> asyncLoads_;
+    std::unordered_map<std::type_index, std::unique_ptr<Module>> modules_;
+    std::vector<Module*> moduleOrder_;
+    bool quitRequested_ = false;
+    bool quitHooksRan_ = false;
+    double fixedAccumulator_ = 0;
+};
+
+// Shorthands for game code.
+inline Engine& engine() { return Engine::current(); }
+inline void destroy(SceneObject* o, float delay = 0) { Engine::current().destroy(o, delay); }
+inline void dontDestroyOnLoad(SceneObject* o) { Engine::current().dontDestroyOnLoad(o); }
+
+} // namespace hb

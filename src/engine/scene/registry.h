@@ -1,0 +1,214 @@
+// scene/registry: the type registry — every behaviour and data record type registers its fields
+// and methods by name. One table serves content loading, template copies, delayed calls, button
+// bindings, timeline signals, the scenario runner and state dumps.
+//
+//   HB_TYPE(Door) {
+//       t.field("openAngle", &Door::openAngle);
+//       t.method("Open", &Door::Open);       // no argument, or one int/float/bool/string
+//   }
+//
+// Put HB_TYPE in the class's .cpp file. A derived type lists its base with t.base("Name").
+#pragma once
+
+#include "engine/scene/field_codec.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace hb {
+
+class Behaviour;
+
+// Argument of a method called by name.
+enum class ArgKind { None, Int, Float, Bool, String };
+struct MethodArg {
+    ArgKind kind = ArgKind::None;
+    int i = 0;
+    float f = 0;
+    bool b = false;
+    std::string s;
+    static MethodArg none() { return {}; }
+    static MethodArg ofInt(int v) { return {ArgKind::Int, v, float(v), v != 0, {}}; }
+    static MethodArg ofFloat(float v) { return {ArgKind::Float, int(v), v, v != 0, {}}; }
+    static MethodArg ofBool(bool v) { return {ArgKind::Bool, int(v), float(v), v, {}}; }
+    static MethodArg ofString(std::string v) { return {ArgKind::String, 0, 0, false, std::move(v)}; }
+    // Parses TEXT as the given kind; false when it does not fit.
+    static bool parse(ArgKind kind, std::string_view text, MethodArg& out);
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<bool(void* obj, const Json&, FieldContext&)> read;
+    std::function<Json(const void* obj)> write;
+    std::function<void(void* obj, const RemapTable&)> remap; // empty when the field holds no refs
+};
+
+struct MethodInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<Json(void* obj, const MethodArg&)> call; // returns the result, or null
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    bool isBehaviour = false;
+    std::function<std::unique_ptr<Behaviour>()> createBehaviour; // behaviours
+    std::function<std::shared_ptr<void>()> createData;            // data records
+    std::function<std::unique_ptr<Behaviour>(const Behaviour&)> clone;
+    std::function<void*(Behaviour*)> fromBehaviour;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    std::vector<std::string> bases;
+
+    const FieldInfo* field(std::string_view n) const;
+    const MethodInfo* method(std::string_view n) const;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class C, class F>
+    TypeBuilder& field(std::string name, F C::*member) {
+        FieldInfo fi;
+        fi.name = std::move(name);
+        fi.read = [member](void* o, const Json& j, FieldContext& cx) {
+            return FieldCodec<F>::read(j, static_cast<T*>(o)->*member, cx);
+        };
+        fi.write = [member](const void* o) { return FieldCodec<F>::write(static_cast<const T*>(o)->*member); };
+        if constexpr (requires(F & f, const RemapTable& t) { FieldCodec<F>::remap(f, t); })
+            fi.remap = [member](void* o, const RemapTable& t) { FieldCodec<F>::remap(static_cast<T*>(o)->*member, t); };
+        info_.fields.push_back(std::move(fi));
+        return *this;
+    }
+
+    template <class C, class R, class... A>
+    TypeBuilder& method(std::string name, R (C::*fn)(A...)) {
+        static_assert(sizeof...(A) <= 1, "registered methods take at most one argument");
+        MethodInfo mi;
+        mi.name = std::move(name);
+        if constexpr (sizeof...(A) == 0) {
+            mi.arg = ArgKind::None;
+            mi.call = [fn](void* o, const MethodArg&) { return result([&] { return (static_cast<T*>(o)->*fn)(); }); };
+        } else {
+            using Arg = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<A...>>>;
+            mi.arg = kindOf<Arg>();
+            mi.call = [fn](void* o, const MethodArg& a) {
+                return result([&] { return (static_cast<T*>(o)->*fn)(argAs<Arg>(a)); });
+            };
+        }
+        info_.methods.push_back(std::move(mi));
+        return *this;
+    }
+
+    TypeBuilder& base(std::string name) {
+        info_.bases.push_back(std::move(name));
+        return *this;
+    }
+
+private:
+    template <class F>
+    static Json result(F&& f) {
+        using R = decltype(f());
+        if constexpr (std::is_void_v<R>) {
+            f();
+            return nullptr;
+        } else if constexpr (std::is_arithmetic_v<R> || std::is_same_v<R, std::string>) {
+            return Json(f());
+        } else {
+            f();
+            return nullptr;
+        }
+    }
+    template <class Arg>
+    static constexpr ArgKind kindOf() {
+        if constexpr (std::is_same_v<Arg, bool>) return ArgKind::Bool;
+        else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>) return ArgKind::Int;
+        else if constexpr (std::is_floating_point_v<Arg>) return ArgKind::Float;
+        else {
+            static_assert(std::is_same_v<Arg, std::string>, "unsupported method argument type");
+            return ArgKind::String;
+        }
+    }
+    template <class Arg>
+    static Arg argAs(const MethodArg& a) {
+        if constexpr (std::is_same_v<Arg, bool>) return a.b;
+        else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>) return Arg(a.i);
+        else if constexpr (std::is_floating_point_v<Arg>) return Arg(a.f);
+        else return a.s;
+    }
+    TypeInfo& info_;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& get();
+
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index t) const;
+    template <class T>
+    const TypeInfo* find() const {
+        return find(std::type_index(typeid(T)));
+    }
+    std::vector<const TypeInfo*> all() const;
+
+    // Called by HB_TYPE at static initialisation.
+    template <class T>
+    static bool add(std::string name, void (*fill)(TypeBuilder<T>&)) {
+        get().pending_.push_back([name = std::move(name), fill](TypeRegistry& r) {
+            auto info = std::make_unique<TypeInfo>();
+            info->name = name;
+            info->type = typeid(T);
+            if constexpr (std::is_base_of_v<Behaviour, T>) {
+                info->isBehaviour = true;
+                if constexpr (std::is_default_constructible_v<T>)
+                    info->createBehaviour = [] { return std::unique_ptr<Behaviour>(new T()); };
+                if constexpr (std::is_copy_constructible_v<T>)
+                    info->clone = [](const Behaviour& b) {
+                        return std::unique_ptr<Behaviour>(new T(static_cast<const T&>(b)));
+                    };
+                info->fromBehaviour = [](Behaviour* b) -> void* { return static_cast<T*>(b); };
+            } else {
+                info->createData = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+            }
+            TypeBuilder<T> builder(*info);
+            fill(builder);
+            r.insert(std::move(info));
+        });
+        return true;
+    }
+
+private:
+    TypeRegistry() = default;
+    void finalize() const;
+    void insert(std::unique_ptr<TypeInfo> info);
+    mutable std::vector<std::function<void(TypeRegistry&)>> pending_;
+    mutable std::vector<std::unique_ptr<TypeInfo>> types_;
+    mutable std::unordered_map<std::string, TypeInfo*> byName_;
+    mutable std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+// Calls METHOD on behaviour B with ARG; false (and a warning) when unknown or mistyped.
+bool callMethod(Behaviour& b, std::string_view method, const MethodArg& arg, Json* result = nullptr);
+// Fields of B (with its bases) as a JSON object.
+Json dumpFields(const Behaviour& b);
+
+} // namespace hb
+
+#define HB_TYPE_CAT2(a, b) a##b
+#define HB_TYPE_CAT(a, b) HB_TYPE_CAT2(a, b)
+#define HB_TYPE(T)                                                                                          \
+    static void HB_TYPE_CAT(hbFill_, T)(::hb::TypeBuilder<T> & t);                                         \
+    [[maybe_unused]] static const bool HB_TYPE_CAT(hbRegistered_, T) =                                     \
+        ::hb::TypeRegistry::add<T>(#T, &HB_TYPE_CAT(hbFill_, T));                                           \
+    static void HB_TYPE_CAT(hbFill_, T)([[maybe_unused]] ::hb::TypeBuilder<T> & t)
