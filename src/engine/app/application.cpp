@@ -1,0 +1,135 @@
+#include "engine/app/application.h"
+
+#include "engine/log/log.h"
+#include "engine/net/http.h"
+#include "engine/scene/engine.h"
+#include "engine/storage/kv_store.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+extern char** environ;
+
+namespace hb {
+namespace {
+
+struct AppState {
+    int quality = 2;
+    int targetFps = -1;
+    bool headless = false;
+    std::string dataDir;
+    std::vector<std::pair<int, std::function<void(int)>>> qualityListeners;
+    int nextListener = 1;
+    std::unique_ptr<KeyValueStore> store;
+    std::mt19937_64 rng{0};
+};
+
+AppState& app() {
+    static AppState s;
+    return s;
+}
+
+std::string defaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/housebound";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/housebound";
+    return ".housebound";
+}
+
+} // namespace
+
+namespace Application {
+
+void quit() {
+    if (Engine* e = Engine::currentOrNull()) e->requestQuit();
+}
+
+bool openURL(std::string_view url) {
+    const bool web = url.starts_with("https://") || url.starts_with("http://");
+    if (!web || url.find_first_of(" \t\r\n\"'") != std::string_view::npos) {
+        logWarning("Refused to open an address that is not a plain web address");
+        return false;
+    }
+    const std::string shown = httpLogSafeUrl(std::string(url));
+    if (app().headless) {
+        logInfo("Open address (headless, not opened): {}", shown);
+        return true;
+    }
+    // argv straight to the opener: no shell ever sees the address.
+    std::string u(url);
+    char prog[] = "xdg-open";
+    char* argv[] = {prog, u.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        logWarning("Could not start xdg-open for {}", shown);
+        return false;
+    }
+    logInfo("Opened address {}", shown);
+    return true;
+}
+
+int qualityLevel() { return app().quality; }
+
+void setQualityLevel(int level) {
+    level = level < 0 ? 0 : (level > 2 ? 2 : level);
+    app().quality = level;
+    for (auto& [id, f] : app().qualityListeners) f(level);
+}
+
+int addQualityListener(std::function<void(int)> f) {
+    const int id = app().nextListener++;
+    app().qualityListeners.emplace_back(id, std::move(f));
+    return id;
+}
+
+int targetFrameRate() { return app().targetFps; }
+void setTargetFrameRate(int fps) { app().targetFps = fps <= 0 ? -1 : fps; }
+bool isHeadless() { return app().headless; }
+void setHeadless(bool on) { app().headless = on; }
+
+const std::string& dataDir() {
+    if (app().dataDir.empty()) app().dataDir = defaultDataDir();
+    return app().dataDir;
+}
+
+void setDataDir(std::string dir) {
+    closePrefs();
+    app().dataDir = std::move(dir);
+}
+
+} // namespace Application
+
+KeyValueStore& prefs() {
+    AppState& s = app();
+    if (!s.store) {
+        std::string err;
+        const std::string path = Application::dataDir() + "/store.db";
+        s.store = KeyValueStore::open(path, &err);
+        if (!s.store) {
+            logError("Store '{}' could not open ({}); this run keeps its data in memory only", path, err);
+            s.store = KeyValueStore::open(":memory:", &err);
+        }
+    }
+    return *s.store;
+}
+
+void closePrefs() { app().store.reset(); }
+
+namespace Random {
+void seed(uint64_t s) { app().rng.seed(s); }
+std::mt19937_64& generator() { return app().rng; }
+int range(int lo, int hi) {
+    if (hi <= lo) return lo;
+    return lo + int(app().rng() % uint64_t(int64_t(hi) - lo));
+}
+float range(float lo, float hi) {
+    if (hi <= lo) return lo;
+    return lo + (hi - lo) * value();
+}
+float value() { return float(double(app().rng() >> 11) * (1.0 / 9007199254740991.0)); }
+} // namespace Random
+
+} // namespace hb

@@ -1,0 +1,54 @@
+// app/application: what the game may ask of the running program — quit, open a web address,
+// quality level, target frame rate, seeded random numbers, the data folder and the store.
+// Depends on scene (for quit) and storage.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace hb {
+
+class KeyValueStore;
+
+namespace Application {
+// Ends the run after this frame; every behaviour's quit hook runs first.
+void quit();
+// Opens an http(s) address in the user's browser without a shell. Other schemes are refused
+// (false). Headless runs only log the address's host.
+bool openURL(std::string_view url);
+// Graphics quality 0 (low), 1 (medium), 2 (high). Listeners hear every change.
+int qualityLevel();
+void setQualityLevel(int level);
+int addQualityListener(std::function<void(int)> f);
+// Frames per second the loop aims for; -1 means the display's rate.
+int targetFrameRate();
+void setTargetFrameRate(int fps);
+bool isHeadless();
+void setHeadless(bool on);
+// Folder for the store and caches: --data-dir, else $XDG_DATA_HOME/housebound, else
+// ~/.local/share/housebound.
+const std::string& dataDir();
+void setDataDir(std::string dir);
+} // namespace Application
+
+// The persistent key-value store of the run (opened in the data folder on first use).
+// Never null after a successful open; a store that cannot open falls back to memory with an error.
+KeyValueStore& prefs();
+// Closes the store (the next prefs() opens it again, e.g. in a new data folder).
+void closePrefs();
+
+// Seeded random numbers for game code (the seed comes from --seed; default 0).
+namespace Random {
+void seed(uint64_t s);
+// Integer in [minInclusive, maxExclusive); returns min when the range is empty.
+int range(int minInclusive, int maxExclusive);
+// Float in [minInclusive, maxInclusive].
+float range(float minInclusive, float maxInclusive);
+float value(); // [0, 1]
+std::mt19937_64& generator();
+} // namespace Random
+
+} // namespace hb

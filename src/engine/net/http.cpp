@@ -1,0 +1,144 @@
+#include "engine/net/http.h"
+
+#include "engine/log/log.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+#include <memory>
+#include <mutex>
+
+namespace hb {
+
+namespace {
+
+struct UrlParts {
+    std::string scheme;
+    std::string safe; // scheme://host[:port]/path
+};
+
+struct CurlUrlFree {
+    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+struct CurlEasyFree {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+
+std::string urlPart(CURLU* u, CURLUPart part) {
+    char* text = nullptr;
+    if (curl_url_get(u, part, &text, 0) != CURLUE_OK || !text) return {};
+    std::string out = text;
+    curl_free(text);
+    return out;
+}
+
+bool splitUrl(const std::string& url, UrlParts& out) {
+    std::unique_ptr<CURLU, CurlUrlFree> u(curl_url());
+    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return false;
+    out.scheme = urlPart(u.get(), CURLUPART_SCHEME);
+    const std::string port = urlPart(u.get(), CURLUPART_PORT);
+    out.safe = out.scheme + "://" + urlPart(u.get(), CURLUPART_HOST) + (port.empty() ? "" : ":" + port) +
+               urlPart(u.get(), CURLUPART_PATH);
+    return !out.scheme.empty();
+}
+
+CURLcode globalInit() {
+    static std::once_flag once;
+    static CURLcode result = CURLE_OK;
+    std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return result;
+}
+
+struct Sink {
+    std::string* body;
+    bool overflow = false;
+};
+
+size_t collect(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    const size_t bytes = size * count;
+    if (sink->body->size() + bytes > kHttpMaxBody) {
+        sink->overflow = true;
+        return 0; // makes curl stop with a write error
+    }
+    sink->body->append(data, bytes);
+    return bytes;
+}
+
+HttpResult failed(const std::string& logUrl, std::string error, long status = 0, std::string body = {}) {
+    logWarning("http: GET {} failed: {}", logUrl, error);
+    return HttpResult{false, status, std::move(body), std::move(error)};
+}
+
+} // namespace
+
+std::string httpLogSafeUrl(const std::string& url) {
+    UrlParts parts;
+    return splitUrl(url, parts) ? parts.safe : "<bad url>";
+}
+
+HttpResult httpGet(const std::string& url, int timeoutMs) {
+    UrlParts parts;
+    if (!splitUrl(url, parts)) return failed("<bad url>", "not a valid address");
+    if (parts.scheme != "http" && parts.scheme != "https" && parts.scheme != "file")
+        return failed(parts.safe,
+                      fmt::format("scheme '{}' is not allowed (http, https, file only)", parts.scheme));
+    if (timeoutMs <= 0)
+        return failed(parts.safe, fmt::format("time-out must be positive, got {} ms", timeoutMs));
+    if (const CURLcode rc = globalInit(); rc != CURLE_OK)
+        return failed(parts.safe, fmt::format("curl unavailable: {}", curl_easy_strerror(rc)));
+
+    std::unique_ptr<CURL, CurlEasyFree> curl(curl_easy_init());
+    if (!curl) return failed(parts.safe, "curl unavailable");
+    CURL* c = curl.get();
+
+    std::string body;
+    Sink sink{&body};
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+#if LIBCURL_VERSION_NUM >= 0x075500 // 7.85: protocol lists as text
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    // A server must not be able to bounce us onto the local disk.
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS | CURLPROTO_FILE));
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(kHttpMaxRedirects));
+    // Time-outs without signals: safe off the main thread.
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(timeoutMs));
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kHttpMaxBody));
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, ""); // the cap applies to the decoded body
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "Housebound");
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+
+    const CURLcode rc = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+
+    if (rc != CURLE_OK) {
+        std::string error;
+        if (sink.overflow || rc == CURLE_FILESIZE_EXCEEDED)
+            error = fmt::format("body larger than {} bytes", kHttpMaxBody);
+        else if (rc == CURLE_OPERATION_TIMEDOUT)
+            error = fmt::format("timed out after {} ms", timeoutMs);
+        else if (rc == CURLE_TOO_MANY_REDIRECTS)
+            error = fmt::format("more than {} redirects", kHttpMaxRedirects);
+        else
+            error = errorText[0] ? errorText : curl_easy_strerror(rc);
+        return failed(parts.safe, std::move(error), status);
+    }
+    // file:// has no status; reaching here means the file was read.
+    if (parts.scheme == "file" || (status >= 200 && status < 300)) {
+        logDebug("http: GET {} -> {} ({} bytes)", parts.safe, status, body.size());
+        return HttpResult{true, status, std::move(body), {}};
+    }
+    return failed(parts.safe, fmt::format("HTTP {}", status), status, std::move(body));
+}
+
+} // namespace hb
