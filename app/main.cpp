@@ -1,1 +1,39 @@
-int main() { return 0; }
+// housebound: the game's entry point — command line, window or headless, the frame loop.
+#include "frame_loop.h"
+#include "options.h"
+
+#include "engine/app/application.h"
+#include "engine/content/content.h"
+#include "engine/log/log.h"
+#include "engine/storage/kv_store.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto opts = hb::parseOptions(argc, argv, error);
+    if (!opts) {
+        std::fprintf(stderr, "housebound: %s\n", error.c_str());
+        return 2;
+    }
+    if (opts->help) {
+        std::fputs(hb::usageText(), stdout);
+        return 0;
+    }
+    if (!opts->logFile.empty() && !hb::setLogFile(opts->logFile)) {
+        std::fprintf(stderr, "housebound: cannot open log file '%s'\n", opts->logFile.c_str());
+        return 2;
+    }
+    if (!opts->dataDir.empty()) hb::Application::setDataDir(opts->dataDir);
+    if (!opts->contentDir.empty()) hb::setContentRoot(opts->contentDir);
+
+    // Store tools for QA and tests: no game runs.
+    if (opts->storeDump || !opts->storeSets.empty()) {
+        hb::KeyValueStore& store = hb::prefs();
+        for (auto& [k, v] : opts->storeSets)
+            if (!store.setString(k, v)) return 1;
+        if (opts->storeDump) std::printf("%s\n", store.dumpJson().c_str());
+        return 0;
+    }
+    return hb::runGame(*opts);
+}

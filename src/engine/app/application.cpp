@@ -71,12 +71,15 @@ bool openURL(std::string_view url) {
     return true;
 }
 
-int qualityLevel() { return app().quality; }
+int qualityLevel() {
+    return app().quality;
+}
 
 void setQualityLevel(int level) {
     level = level < 0 ? 0 : (level > 2 ? 2 : level);
     app().quality = level;
-    for (auto& [id, f] : app().qualityListeners) f(level);
+    for (auto& [id, f] : app().qualityListeners)
+        f(level);
 }
 
 int addQualityListener(std::function<void(int)> f) {
@@ -85,10 +88,18 @@ int addQualityListener(std::function<void(int)> f) {
     return id;
 }
 
-int targetFrameRate() { return app().targetFps; }
-void setTargetFrameRate(int fps) { app().targetFps = fps <= 0 ? -1 : fps; }
-bool isHeadless() { return app().headless; }
-void setHeadless(bool on) { app().headless = on; }
+int targetFrameRate() {
+    return app().targetFps;
+}
+void setTargetFrameRate(int fps) {
+    app().targetFps = fps <= 0 ? -1 : fps;
+}
+bool isHeadless() {
+    return app().headless;
+}
+void setHeadless(bool on) {
+    app().headless = on;
+}
 
 const std::string& dataDir() {
     if (app().dataDir.empty()) app().dataDir = defaultDataDir();
@@ -116,11 +127,17 @@ KeyValueStore& prefs() {
     return *s.store;
 }
 
-void closePrefs() { app().store.reset(); }
+void closePrefs() {
+    app().store.reset();
+}
 
 namespace Random {
-void seed(uint64_t s) { app().rng.seed(s); }
-std::mt19937_64& generator() { return app().rng; }
+void seed(uint64_t s) {
+    app().rng.seed(s);
+}
+std::mt19937_64& generator() {
+    return app().rng;
+}
 int range(int lo, int hi) {
     if (hi <= lo) return lo;
     return lo + int(app().rng() % uint64_t(int64_t(hi) - lo));
@@ -129,7 +146,9 @@ float range(float lo, float hi) {
     if (hi <= lo) return lo;
     return lo + (hi - lo) * value();
 }
-float value() { return float(double(app().rng() >> 11) * (1.0 / 9007199254740991.0)); }
+float value() {
+    return float(double(app().rng() >> 11) * (1.0 / 9007199254740991.0));
+}
 } // namespace Random
 
 } // namespace hb

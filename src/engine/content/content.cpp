@@ -49,7 +49,8 @@ std::array<std::string, 32>& layers() {
 
 bool iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -60,7 +61,9 @@ void setContentRoot(std::string dir) {
     settingsLoaded() = false;
 }
 
-const std::string& contentRoot() { return root(); }
+const std::string& contentRoot() {
+    return root();
+}
 
 std::optional<std::string> contentPath(std::string_view rel) {
     if (rel.empty() || rel.front() == '/' || rel.find('\\') != std::string_view::npos) return std::nullopt;
@@ -136,7 +139,9 @@ bool loadBuildSettings(std::string* error, bool force) {
     return true;
 }
 
-const BuildSettings& buildSettings() { return settings(); }
+const BuildSettings& buildSettings() {
+    return settings();
+}
 
 std::optional<std::string> canonicalSceneName(std::string_view name) {
     if (!settingsLoaded()) {
@@ -151,7 +156,9 @@ std::optional<std::string> canonicalSceneName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string sceneFilePath(std::string_view name) { return "scenes/" + std::string(name) + ".json"; }
+std::string sceneFilePath(std::string_view name) {
+    return "scenes/" + std::string(name) + ".json";
+}
 
 int layerFromName(std::string_view name) {
     auto& l = layers();
@@ -160,7 +167,9 @@ int layerFromName(std::string_view name) {
     return -1;
 }
 
-std::string layerName(int layer) { return layer >= 0 && layer < 32 ? layers()[layer] : std::string(); }
+std::string layerName(int layer) {
+    return layer >= 0 && layer < 32 ? layers()[layer] : std::string();
+}
 
 void setLayerName(int layer, std::string name) {
     if (layer >= 0 && layer < 32) layers()[layer] = std::move(name);

@@ -17,9 +17,11 @@ void shiftRefs(Json& v, int64_t offset) {
             v["ref"] = v["ref"].get<int64_t>() + offset;
             return;
         }
-        for (auto& [k, x] : v.items()) shiftRefs(x, offset);
+        for (auto& [k, x] : v.items())
+            shiftRefs(x, offset);
     } else if (v.is_array()) {
-        for (auto& x : v) shiftRefs(x, offset);
+        for (auto& x : v)
+            shiftRefs(x, offset);
     }
 }
 
@@ -28,7 +30,8 @@ void shiftTemplate(Json& obj, int64_t offset) {
     if (obj.contains("id") && obj["id"].is_number_integer()) obj["id"] = obj["id"].get<int64_t>() + offset;
     if (obj.contains("components")) shiftRefs(obj["components"], offset);
     if (obj.contains("children") && obj["children"].is_array())
-        for (auto& c : obj["children"]) shiftTemplate(c, offset);
+        for (auto& c : obj["children"])
+            shiftTemplate(c, offset);
 }
 
 // Merges an instance's settings into a template object (props, components by type, children).
@@ -36,13 +39,15 @@ void mergeInto(Json& base, const Json& over) {
     for (auto& [k, v] : over.items()) {
         if (k == "template" || k == "overrides") continue;
         if (k == "components" && v.is_array()) {
-            if (!base.contains("components") || !base["components"].is_array()) base["components"] = Json::array();
+            if (!base.contains("components") || !base["components"].is_array())
+                base["components"] = Json::array();
             for (auto& c : v) {
                 bool merged = false;
                 if (c.is_object() && c.contains("type"))
                     for (auto& bc : base["components"])
                         if (bc.is_object() && bc.value("type", "") == c["type"]) {
-                            for (auto& [fk, fv] : c.items()) bc[fk] = fv;
+                            for (auto& [fk, fv] : c.items())
+                                bc[fk] = fv;
                             merged = true;
                             break;
                         }
@@ -50,7 +55,8 @@ void mergeInto(Json& base, const Json& over) {
             }
         } else if (k == "children" && v.is_array()) {
             if (!base.contains("children") || !base["children"].is_array()) base["children"] = Json::array();
-            for (auto& c : v) base["children"].push_back(c);
+            for (auto& c : v)
+                base["children"].push_back(c);
         } else {
             base[k] = v;
         }
@@ -114,7 +120,8 @@ bool SceneLoader::expand(const Json& objIn, const std::string& file, int64_t idO
     Json obj = objIn;
     std::string objFile = file;
     if (obj.contains("template")) {
-        const std::string where = parentPath.empty() ? obj.value("name", "?") : parentPath + "/" + obj.value("name", "?");
+        const std::string where =
+            parentPath.empty() ? obj.value("name", "?") : parentPath + "/" + obj.value("name", "?");
         if (!obj["template"].is_string()) {
             error_ = file + ": object '" + where + "': field 'template': expected a content path";
             return false;
@@ -131,7 +138,8 @@ bool SceneLoader::expand(const Json& objIn, const std::string& file, int64_t idO
             return false;
         }
         Json tdoc = Json::parse(*text, nullptr, false);
-        if (tdoc.is_discarded() || !tdoc.is_object() || !tdoc.contains("object") || !tdoc["object"].is_object()) {
+        if (tdoc.is_discarded() || !tdoc.is_object() || !tdoc.contains("object") ||
+            !tdoc["object"].is_object()) {
             error_ = tfile + ": expected an object with an \"object\" member";
             return false;
         }
@@ -143,13 +151,15 @@ bool SceneLoader::expand(const Json& objIn, const std::string& file, int64_t idO
         mergeInto(base, obj);
         if (obj.contains("overrides")) {
             if (!obj["overrides"].is_object()) {
-                error_ = file + ": object '" + where + "': field 'overrides': expected an object of child paths";
+                error_ =
+                    file + ": object '" + where + "': field 'overrides': expected an object of child paths";
                 return false;
             }
             for (auto& [path, over] : obj["overrides"].items()) {
                 Json* target = childByPath(base, path);
                 if (!target || !over.is_object()) {
-                    error_ = file + ": object '" + where + "': field 'overrides': no child '" + path + "' in " + tfile;
+                    error_ = file + ": object '" + where + "': field 'overrides': no child '" + path +
+                             "' in " + tfile;
                     return false;
                 }
                 mergeInto(*target, over);
@@ -184,7 +194,8 @@ bool SceneLoader::expand(const Json& objIn, const std::string& file, int64_t idO
         return false;
     }
     for (auto& c : children)
-        if (!expand(c, objFile, idOffset, index, path, c.contains("template") ? depth + 1 : depth)) return false;
+        if (!expand(c, objFile, idOffset, index, path, c.contains("template") ? depth + 1 : depth))
+            return false;
     return true;
 }
 
@@ -214,8 +225,10 @@ bool SceneLoader::createObject(Node& n) {
     if (j.contains("layer")) {
         const Json& l = j["layer"];
         int layer = -1;
-        if (l.is_string()) layer = layerFromName(l.get<std::string>());
-        else if (l.is_number_integer()) layer = l.get<int>();
+        if (l.is_string())
+            layer = layerFromName(l.get<std::string>());
+        else if (l.is_number_integer())
+            layer = l.get<int>();
         if (layer < 0 || layer > 31) return fail(n, "field 'layer': unknown layer " + l.dump());
         o->setLayer(layer);
     }
@@ -244,7 +257,8 @@ bool SceneLoader::createObject(Node& n) {
                 return fail(n, "component '" + type + "': unknown component type");
             auto b = ti->createBehaviour();
             if (c.contains("enabled")) {
-                if (!c["enabled"].is_boolean()) return fail(n, "component '" + type + "' field 'enabled': expected true or false");
+                if (!c["enabled"].is_boolean())
+                    return fail(n, "component '" + type + "' field 'enabled': expected true or false");
                 b->setEnabled(c["enabled"].get<bool>());
             }
             o->addComponent(std::move(b));
@@ -322,6 +336,8 @@ bool SceneLoader::build(int maxObjects) {
     return true;
 }
 
-std::vector<std::unique_ptr<SceneObject>> SceneLoader::takeRoots() { return std::move(roots_); }
+std::vector<std::unique_ptr<SceneObject>> SceneLoader::takeRoots() {
+    return std::move(roots_);
+}
 
 } // namespace hb

@@ -52,8 +52,8 @@ private:
         int64_t id = -1;
         SceneObject* object = nullptr;
     };
-    bool expand(const Json& obj, const std::string& file, int64_t idOffset, int parent, const std::string& parentPath,
-                int depth);
+    bool expand(const Json& obj, const std::string& file, int64_t idOffset, int parent,
+                const std::string& parentPath, int depth);
     bool fail(const Node& n, const std::string& what);
     bool createObject(Node& n);
     bool readFields(Node& n);

@@ -22,10 +22,14 @@ LogState& state() {
 
 const char* levelTag(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+        return "debug";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
@@ -35,7 +39,8 @@ const char* levelTag(LogLevel level) {
 void logWrite(LogLevel level, std::string_view text) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
-    for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(text)});
+    for (LogCapture* c : s.captures)
+        c->lines_.push_back({level, std::string(text)});
     if (level < s.minLevel) return;
     if (s.toStderr) std::fprintf(stderr, "[%s] %.*s\n", levelTag(level), int(text.size()), text.data());
     if (s.file) {
@@ -79,7 +84,9 @@ std::vector<LogLine> LogCapture::lines() const {
     return lines_;
 }
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 int LogCapture::count(std::string_view text) const {
     std::lock_guard lock(state().mutex);

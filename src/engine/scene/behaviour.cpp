@@ -8,11 +8,17 @@ namespace hb {
 
 Behaviour::~Behaviour() = default;
 
-Transform& Behaviour::transform() const { return object_->transform; }
+Transform& Behaviour::transform() const {
+    return object_->transform;
+}
 
-const std::string& Behaviour::name() const { return object_->name; }
+const std::string& Behaviour::name() const {
+    return object_->name;
+}
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && object_ && object_->activeInHierarchy();
+}
 
 void Behaviour::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -28,17 +34,25 @@ void Behaviour::setEnabled(bool on) {
     }
 }
 
-const TypeInfo* Behaviour::typeInfo() const { return TypeRegistry::get().find(std::type_index(typeid(*this))); }
+const TypeInfo* Behaviour::typeInfo() const {
+    return TypeRegistry::get().find(std::type_index(typeid(*this)));
+}
 
-void Behaviour::invoke(std::string_view method, float delay) { Engine::current().scheduler().invoke(*this, method, delay); }
+void Behaviour::invoke(std::string_view method, float delay) {
+    Engine::current().scheduler().invoke(*this, method, delay);
+}
 
 void Behaviour::invokeRepeating(std::string_view method, float delay, float repeat) {
     Engine::current().scheduler().invoke(*this, method, delay, repeat);
 }
 
-void Behaviour::cancelInvoke(std::string_view method) { Engine::current().scheduler().cancel(*this, method); }
+void Behaviour::cancelInvoke(std::string_view method) {
+    Engine::current().scheduler().cancel(*this, method);
+}
 
-void Behaviour::cancelInvoke() { Engine::current().scheduler().cancel(*this, {}); }
+void Behaviour::cancelInvoke() {
+    Engine::current().scheduler().cancel(*this, {});
+}
 
 bool Behaviour::isInvoking(std::string_view method) const {
     return Engine::current().scheduler().isInvoking(*this, method);
@@ -52,8 +66,12 @@ RoutineId Behaviour::startRoutine(Routine r) {
     return Engine::current().scheduler().start(*this, std::move(r));
 }
 
-void Behaviour::stopRoutine(RoutineId id) { Engine::current().scheduler().stop(id); }
+void Behaviour::stopRoutine(RoutineId id) {
+    Engine::current().scheduler().stop(id);
+}
 
-void Behaviour::stopAllRoutines() { Engine::current().scheduler().stopAll(*this); }
+void Behaviour::stopAllRoutines() {
+    Engine::current().scheduler().stopAll(*this);
+}
 
 } // namespace hb

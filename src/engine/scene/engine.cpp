@@ -13,20 +13,42 @@ Engine* g_current = nullptr;
 }
 
 namespace detail {
-double scaledNow() { return g_current ? g_current->clock().time : 0; }
-double realNow() { return g_current ? g_current->clock().unscaledTime : 0; }
-int64_t frameNow() { return g_current ? g_current->clock().frameCount : 0; }
+double scaledNow() {
+    return g_current ? g_current->clock().time : 0;
+}
+double realNow() {
+    return g_current ? g_current->clock().unscaledTime : 0;
+}
+int64_t frameNow() {
+    return g_current ? g_current->clock().frameCount : 0;
+}
 } // namespace detail
 
 namespace Time {
-float deltaTime() { return Engine::current().clock().deltaTime; }
-float unscaledDeltaTime() { return Engine::current().clock().unscaledDeltaTime; }
-double time() { return Engine::current().clock().time; }
-double unscaledTime() { return Engine::current().clock().unscaledTime; }
-float timeScale() { return Engine::current().clock().timeScale; }
-void setTimeScale(float s) { Engine::current().clock().timeScale = s < 0 ? 0 : s; }
-float fixedDeltaTime() { return Engine::current().clock().fixedDeltaTime; }
-int64_t frameCount() { return Engine::current().clock().frameCount; }
+float deltaTime() {
+    return Engine::current().clock().deltaTime;
+}
+float unscaledDeltaTime() {
+    return Engine::current().clock().unscaledDeltaTime;
+}
+double time() {
+    return Engine::current().clock().time;
+}
+double unscaledTime() {
+    return Engine::current().clock().unscaledTime;
+}
+float timeScale() {
+    return Engine::current().clock().timeScale;
+}
+void setTimeScale(float s) {
+    Engine::current().clock().timeScale = s < 0 ? 0 : s;
+}
+float fixedDeltaTime() {
+    return Engine::current().clock().fixedDeltaTime;
+}
+int64_t frameCount() {
+    return Engine::current().clock().frameCount;
+}
 } // namespace Time
 
 Engine::Engine() {
@@ -39,7 +61,8 @@ Engine::~Engine() {
     g_current = this;
     // Objects go first (their hooks may still talk to modules), then the modules.
     for (Scene* s : {active_.get(), persistent_.get()})
-        while (!s->roots_.empty()) destroyNow(s->roots_.back().get());
+        while (!s->roots_.empty())
+            destroyNow(s->roots_.back().get());
     scheduler_.clear();
     tweens_.clear();
     moduleOrder_.clear();
@@ -47,8 +70,12 @@ Engine::~Engine() {
     g_current = nullptr;
 }
 
-Engine& Engine::current() { return *g_current; }
-Engine* Engine::currentOrNull() { return g_current; }
+Engine& Engine::current() {
+    return *g_current;
+}
+Engine* Engine::currentOrNull() {
+    return g_current;
+}
 
 void Engine::addModule(std::type_index t, std::unique_ptr<Module> m) {
     Module* raw = m.get();
@@ -101,7 +128,9 @@ void Engine::compactBehaviours() {
     nullBehaviours_ = 0;
 }
 
-size_t Engine::behaviourCount() const { return behaviours_.size() - nullBehaviours_; }
+size_t Engine::behaviourCount() const {
+    return behaviours_.size() - nullBehaviours_;
+}
 
 void Engine::queueStart(Behaviour* b) {
     if (!b->started_) pendingStart_.push_back(b);
@@ -141,7 +170,8 @@ SceneObject* Engine::copySubtree(const SceneObject& src, RemapTable& table,
             copy = ti->createBehaviour();
             FieldContext cx;
             for (const TypeInfo* t = ti; t;) {
-                for (auto& f : t->fields) f.read(t->fromBehaviour(copy.get()), f.write(t->fromBehaviour(c.get())), cx);
+                for (auto& f : t->fields)
+                    f.read(t->fromBehaviour(copy.get()), f.write(t->fromBehaviour(c.get())), cx);
                 t = t->bases.empty() ? nullptr : TypeRegistry::get().find(t->bases.front());
             }
         } else {
@@ -180,15 +210,19 @@ SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* paren
         SceneObject* o = stack.back();
         stack.pop_back();
         o->staged_ = false;
-        for (auto& c : o->components_) registerBehaviour(c.get());
-        for (auto& ch : o->children_) stack.push_back(ch.get());
+        for (auto& c : o->components_)
+            registerBehaviour(c.get());
+        for (auto& ch : o->children_)
+            stack.push_back(ch.get());
     }
     owned.release();
     Scene* s = parent ? parent->scene_ : active_.get();
     copy->parent_ = parent;
     copy->setSceneRecursive(s);
-    if (parent) parent->children_.emplace_back(copy);
-    else s->roots_.emplace_back(copy);
+    if (parent)
+        parent->children_.emplace_back(copy);
+    else
+        s->roots_.emplace_back(copy);
     copy->refreshHierarchy(parent ? parent->activeInHierarchy_ : true);
     return copy;
 }
@@ -219,14 +253,18 @@ SceneObject* Engine::instantiateTemplate(const std::string& path, SceneObject* p
         SceneObject* x = stack.back();
         stack.pop_back();
         x->staged_ = false;
-        for (auto& c : x->components_) registerBehaviour(c.get());
-        for (auto& ch : x->children_) stack.push_back(ch.get());
+        for (auto& c : x->components_)
+            registerBehaviour(c.get());
+        for (auto& ch : x->children_)
+            stack.push_back(ch.get());
     }
     Scene* s = parent ? parent->scene_ : active_.get();
     o->parent_ = parent;
     o->setSceneRecursive(s);
-    if (parent) parent->children_.emplace_back(o);
-    else s->roots_.emplace_back(o);
+    if (parent)
+        parent->children_.emplace_back(o);
+    else
+        s->roots_.emplace_back(o);
     o->refreshHierarchy(parent ? parent->activeInHierarchy_ : true);
     return o;
 }
@@ -286,7 +324,8 @@ void Engine::destroyNow(SceneObject* o) {
     // Hooks first for the whole subtree (disable, then destroy), then free it.
     std::vector<SceneObject*> all{o};
     for (size_t i = 0; i < all.size(); ++i)
-        for (auto& c : all[i]->children_) all.push_back(c.get());
+        for (auto& c : all[i]->children_)
+            all.push_back(c.get());
     for (SceneObject* x : all) {
         x->destroyRequested_ = true;
         for (size_t i = 0; i < x->components_.size(); ++i) {
@@ -304,7 +343,8 @@ void Engine::destroyNow(SceneObject* o) {
             if (b->awoken_) b->onDestroy();
         }
     for (SceneObject* x : all) {
-        for (Module* m : moduleOrder_) m->objectDestroyed(*x);
+        for (Module* m : moduleOrder_)
+            m->objectDestroyed(*x);
         for (auto& c : x->components_) {
             scheduler_.stopAll(*c);
             unregisterBehaviour(c.get());
@@ -326,7 +366,8 @@ void Engine::processDestroys() {
         for (auto& d : delayedDestroys_)
             if (d.due <= clock_.time)
                 if (SceneObject* o = d.object.get()) destroy(o);
-        std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) { return d.due <= clock_.time || !d.object; });
+        std::erase_if(delayedDestroys_,
+                      [&](const DelayedDestroy& d) { return d.due <= clock_.time || !d.object; });
     }
     for (int round = 0; round < 16 && (!destroyQueue_.empty() || !destroyBehaviourQueue_.empty()); ++round) {
         std::vector<Ref<Behaviour>> bs;
@@ -346,12 +387,14 @@ namespace {
 template <class F>
 void walk(const std::vector<std::unique_ptr<SceneObject>>& roots, F&& f) {
     std::vector<SceneObject*> stack;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        stack.push_back(it->get());
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
         if (f(o)) return;
-        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
+        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+            stack.push_back(it->get());
     }
 }
 } // namespace
@@ -483,24 +526,32 @@ void Engine::finishAsyncLoads() {
 }
 
 void Engine::switchScene(std::unique_ptr<Scene> next) {
-    for (Module* m : moduleOrder_) m->beforeSceneUnload(*active_);
-    while (!active_->roots_.empty()) destroyNow(active_->roots_.back().get());
+    for (Module* m : moduleOrder_)
+        m->beforeSceneUnload(*active_);
+    while (!active_->roots_.empty())
+        destroyNow(active_->roots_.back().get());
     // Whatever the old scene's hooks created during teardown dies with it too.
     active_ = std::move(next);
     std::vector<SceneObject*> stack;
-    for (auto& r : active_->roots_) stack.push_back(r.get());
-    for (auto& r : active_->roots_) r->setSceneRecursive(active_.get());
+    for (auto& r : active_->roots_)
+        stack.push_back(r.get());
+    for (auto& r : active_->roots_)
+        r->setSceneRecursive(active_.get());
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
         o->staged_ = false;
-        for (auto& c : o->components_) registerBehaviour(c.get());
-        for (auto& ch : o->children_) stack.push_back(ch.get());
+        for (auto& c : o->components_)
+            registerBehaviour(c.get());
+        for (auto& ch : o->children_)
+            stack.push_back(ch.get());
     }
     logInfo("Loaded scene '{}'", active_->name());
     // All awakes (and enables) of the scene now; starts wait for the next frame's start pass.
-    for (size_t i = 0; i < active_->roots_.size(); ++i) active_->roots_[i]->refreshHierarchy(true);
-    for (Module* m : moduleOrder_) m->sceneLoaded(*active_);
+    for (size_t i = 0; i < active_->roots_.size(); ++i)
+        active_->roots_[i]->refreshHierarchy(true);
+    for (Module* m : moduleOrder_)
+        m->sceneLoaded(*active_);
 }
 
 // Frame --------------------------------------------------------------------------------------------
@@ -514,7 +565,8 @@ void Engine::tick(float dt) {
     c.unscaledTime += dt;
     ++c.frameCount;
 
-    for (Module* m : moduleOrder_) m->beginFrame(dt);
+    for (Module* m : moduleOrder_)
+        m->beginFrame(dt);
     runPendingStarts();
 
     fixedAccumulator_ += c.deltaTime;
@@ -523,9 +575,11 @@ void Engine::tick(float dt) {
         c.fixedTime += c.fixedDeltaTime;
         const size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Behaviour* b = behaviours_[i]; b && b->started_ && !b->destroyRequested_ && b->isActiveAndEnabled())
+            if (Behaviour* b = behaviours_[i];
+                b && b->started_ && !b->destroyRequested_ && b->isActiveAndEnabled())
                 b->fixedUpdate();
-        for (Module* m : moduleOrder_) m->fixedStep(c.fixedDeltaTime);
+        for (Module* m : moduleOrder_)
+            m->fixedStep(c.fixedDeltaTime);
     }
     if (fixedAccumulator_ > c.fixedDeltaTime) fixedAccumulator_ = 0; // dropped steps do not pile up
 
@@ -533,19 +587,23 @@ void Engine::tick(float dt) {
     {
         const size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Behaviour* b = behaviours_[i]; b && b->started_ && !b->destroyRequested_ && b->isActiveAndEnabled())
+            if (Behaviour* b = behaviours_[i];
+                b && b->started_ && !b->destroyRequested_ && b->isActiveAndEnabled())
                 b->update();
     }
     scheduler_.run();
     {
         const size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Behaviour* b = behaviours_[i]; b && b->started_ && !b->destroyRequested_ && b->isActiveAndEnabled())
+            if (Behaviour* b = behaviours_[i];
+                b && b->started_ && !b->destroyRequested_ && b->isActiveAndEnabled())
                 b->lateUpdate();
     }
     tweens_.update(c.deltaTime, dt);
-    for (Module* m : moduleOrder_) m->afterLateUpdate(c.deltaTime);
-    for (Module* m : moduleOrder_) m->render();
+    for (Module* m : moduleOrder_)
+        m->afterLateUpdate(c.deltaTime);
+    for (Module* m : moduleOrder_)
+        m->render();
 
     // End of frame.
     stepAsyncLoads();
@@ -566,14 +624,16 @@ void Engine::tick(float dt) {
         finishAsyncLoads();
     }
     processDestroys();
-    for (Module* m : moduleOrder_) m->endFrame(dt);
+    for (Module* m : moduleOrder_)
+        m->endFrame(dt);
     compactBehaviours();
 }
 
 void Engine::runQuitHooks() {
     if (quitHooksRan_) return;
     quitHooksRan_ = true;
-    for (Module* m : moduleOrder_) m->quitting();
+    for (Module* m : moduleOrder_)
+        m->quitting();
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i)
         if (Behaviour* b = behaviours_[i]; b && !b->destroyRequested_) b->onApplicationQuit();

@@ -78,7 +78,8 @@ public:
     T* findObjectOfType(bool includeInactive = false) const {
         for (Behaviour* b : behaviours_)
             if (b && !b->destroyRequested_)
-                if (T* t = dynamic_cast<T*>(b); t && (includeInactive || b->object().activeInHierarchy())) return t;
+                if (T* t = dynamic_cast<T*>(b); t && (includeInactive || b->object().activeInHierarchy()))
+                    return t;
         return nullptr;
     }
     template <class T>
@@ -146,7 +147,7 @@ private:
     void unregisterBehaviour(Behaviour* b);
     void queueStart(Behaviour* b);
     void runPendingStarts();
-    void wake(SceneObject& o);           // first activation hooks of a subtree
+    void wake(SceneObject& o); // first activation hooks of a subtree
     void destroyNow(SceneObject* o);
     void destroyBehaviourNow(Behaviour* b);
     void processDestroys();
@@ -183,8 +184,14 @@ private:
 };
 
 // Shorthands for game code.
-inline Engine& engine() { return Engine::current(); }
-inline void destroy(SceneObject* o, float delay = 0) { Engine::current().destroy(o, delay); }
-inline void dontDestroyOnLoad(SceneObject* o) { Engine::current().dontDestroyOnLoad(o); }
+inline Engine& engine() {
+    return Engine::current();
+}
+inline void destroy(SceneObject* o, float delay = 0) {
+    Engine::current().destroy(o, delay);
+}
+inline void dontDestroyOnLoad(SceneObject* o) {
+    Engine::current().dontDestroyOnLoad(o);
+}
 
 } // namespace hb

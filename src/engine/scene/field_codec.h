@@ -207,12 +207,14 @@ struct FieldCodec<std::vector<T>> {
     }
     static Json write(const std::vector<T>& v) {
         Json a = Json::array();
-        for (const auto& x : v) a.push_back(FieldCodec<T>::write(x));
+        for (const auto& x : v)
+            a.push_back(FieldCodec<T>::write(x));
         return a;
     }
     static void remap(std::vector<T>& v, const RemapTable& t) {
         if constexpr (requires(T & x) { FieldCodec<T>::remap(x, t); })
-            for (auto& x : v) FieldCodec<T>::remap(x, t);
+            for (auto& x : v)
+                FieldCodec<T>::remap(x, t);
     }
 };
 
@@ -233,7 +235,8 @@ struct FieldCodec<Ref<T>> {
         if constexpr (std::is_same_v<T, SceneObject>) {
             out = o;
         } else {
-            T* t = dynamic_cast<T*>(findBehaviourByType(o, [](Behaviour* b) { return dynamic_cast<T*>(b) != nullptr; }));
+            T* t = dynamic_cast<T*>(
+                findBehaviourByType(o, [](Behaviour* b) { return dynamic_cast<T*>(b) != nullptr; }));
             if (!t) {
                 cx.error = "the referenced object has no component of the field's type";
                 return false;

@@ -66,8 +66,7 @@ public:
     Ref(const T* t) : handle_(t ? static_cast<const Entity*>(t)->handle() : Handle{}) {}
     Ref(const T& t) : Ref(&t) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     // The target, or nullptr when unset or destroyed.
     T* get() const { return static_cast<T*>(HandleTable::get().resolve(handle_)); }

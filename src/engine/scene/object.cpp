@@ -15,11 +15,14 @@ Mat4 Transform::localMatrix() const {
 
 Mat4 Transform::localToWorld() const {
     Mat4 m = localMatrix();
-    for (SceneObject* p = owner_->parent(); p; p = p->parent()) m = p->transform.localMatrix() * m;
+    for (SceneObject* p = owner_->parent(); p; p = p->parent())
+        m = p->transform.localMatrix() * m;
     return m;
 }
 
-Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 Transform::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
 Vec3 Transform::position() const {
     SceneObject* p = owner_ ? owner_->parent() : nullptr;
@@ -46,13 +49,18 @@ void Transform::setRotation(const Quat& world) {
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale;
-    for (SceneObject* p = owner_ ? owner_->parent() : nullptr; p; p = p->parent()) s *= p->transform.localScale;
+    for (SceneObject* p = owner_ ? owner_->parent() : nullptr; p; p = p->parent())
+        s *= p->transform.localScale;
     return s;
 }
 
-Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
+Vec3 Transform::transformPoint(const Vec3& local) const {
+    return Vec3(localToWorld() * Vec4(local, 1));
+}
 
-Vec3 Transform::inverseTransformPoint(const Vec3& world) const { return Vec3(worldToLocal() * Vec4(world, 1)); }
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
+    return Vec3(worldToLocal() * Vec4(world, 1));
+}
 
 void Transform::lookAt(const Vec3& target, const Vec3& up) {
     const Vec3 d = target - position();
@@ -61,7 +69,9 @@ void Transform::lookAt(const Vec3& target, const Vec3& up) {
 
 // SceneObject --------------------------------------------------------------------------------
 
-SceneObject::SceneObject() { transform.owner_ = this; }
+SceneObject::SceneObject() {
+    transform.owner_ = this;
+}
 
 SceneObject::~SceneObject() {
     // Children and components go first; their handles die with them.
@@ -123,12 +133,14 @@ void SceneObject::refreshHierarchy(bool parentActive) {
             if (activeInHierarchy_ != now) return; // a hook flipped us again; that call finished the job
         }
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshHierarchy(activeInHierarchy_);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->refreshHierarchy(activeInHierarchy_);
 }
 
 void SceneObject::setSceneRecursive(Scene* s) {
     scene_ = s;
-    for (auto& c : children_) c->setSceneRecursive(s);
+    for (auto& c : children_)
+        c->setSceneRecursive(s);
 }
 
 void SceneObject::setParent(SceneObject* p, bool keepWorldPose) {
@@ -146,8 +158,10 @@ void SceneObject::setParent(SceneObject* p, bool keepWorldPose) {
                 return;
             }
     };
-    if (parent_) take(parent_->children_);
-    else if (scene_) take(scene_->roots_);
+    if (parent_)
+        take(parent_->children_);
+    else if (scene_)
+        take(scene_->roots_);
     if (!self) return;
     parent_ = p;
     if (p) {
@@ -187,7 +201,8 @@ SceneObject* SceneObject::find(std::string_view path) const {
 
 SceneObject* SceneObject::root() {
     SceneObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o;
 }
 
@@ -199,7 +214,8 @@ bool SceneObject::isChildOf(const SceneObject* ancestor) const {
 
 std::string SceneObject::path() const {
     std::string p = name;
-    for (const SceneObject* o = parent_; o; o = o->parent_) p = o->name + "/" + p;
+    for (const SceneObject* o = parent_; o; o = o->parent_)
+        p = o->name + "/" + p;
     return p;
 }
 

@@ -172,7 +172,8 @@ template <class T>
 void SceneObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     getComponents<T>(out);
-    for (auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
+    for (auto& ch : children_)
+        ch->getComponentsInChildren<T>(out, includeInactive);
 }
 
 template <class T>

@@ -23,7 +23,9 @@ const MethodInfo* TypeInfo::method(std::string_view n) const {
 
 bool MethodArg::parse(ArgKind kind, std::string_view text, MethodArg& out) {
     switch (kind) {
-    case ArgKind::None: out = none(); return text.empty();
+    case ArgKind::None:
+        out = none();
+        return text.empty();
     case ArgKind::Int: {
         int v = 0;
         auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -40,11 +42,16 @@ bool MethodArg::parse(ArgKind kind, std::string_view text, MethodArg& out) {
         return true;
     }
     case ArgKind::Bool:
-        if (text == "true" || text == "True" || text == "1") out = ofBool(true);
-        else if (text == "false" || text == "False" || text == "0") out = ofBool(false);
-        else return false;
+        if (text == "true" || text == "True" || text == "1")
+            out = ofBool(true);
+        else if (text == "false" || text == "False" || text == "0")
+            out = ofBool(false);
+        else
+            return false;
         return true;
-    case ArgKind::String: out = ofString(std::string(text)); return true;
+    case ArgKind::String:
+        out = ofString(std::string(text));
+        return true;
     }
     return false;
 }
@@ -65,7 +72,8 @@ void TypeRegistry::finalize() const {
     while (!pending_.empty()) {
         auto batch = std::move(pending_);
         pending_.clear();
-        for (auto& f : batch) f(const_cast<TypeRegistry&>(*this));
+        for (auto& f : batch)
+            f(const_cast<TypeRegistry&>(*this));
     }
 }
 
@@ -84,7 +92,8 @@ const TypeInfo* TypeRegistry::find(std::type_index t) const {
 std::vector<const TypeInfo*> TypeRegistry::all() const {
     finalize();
     std::vector<const TypeInfo*> v;
-    for (auto& t : types_) v.push_back(t.get());
+    for (auto& t : types_)
+        v.push_back(t.get());
     return v;
 }
 

@@ -15,9 +15,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <tuple>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -62,7 +62,7 @@ struct TypeInfo {
     std::type_index type = typeid(void);
     bool isBehaviour = false;
     std::function<std::unique_ptr<Behaviour>()> createBehaviour; // behaviours
-    std::function<std::shared_ptr<void>()> createData;            // data records
+    std::function<std::shared_ptr<void>()> createData;           // data records
     std::function<std::unique_ptr<Behaviour>(const Behaviour&)> clone;
     std::function<void*(Behaviour*)> fromBehaviour;
     std::vector<FieldInfo> fields;
@@ -85,9 +85,13 @@ public:
         fi.read = [member](void* o, const Json& j, FieldContext& cx) {
             return FieldCodec<F>::read(j, static_cast<T*>(o)->*member, cx);
         };
-        fi.write = [member](const void* o) { return FieldCodec<F>::write(static_cast<const T*>(o)->*member); };
+        fi.write = [member](const void* o) {
+            return FieldCodec<F>::write(static_cast<const T*>(o)->*member);
+        };
         if constexpr (requires(F & f, const RemapTable& t) { FieldCodec<F>::remap(f, t); })
-            fi.remap = [member](void* o, const RemapTable& t) { FieldCodec<F>::remap(static_cast<T*>(o)->*member, t); };
+            fi.remap = [member](void* o, const RemapTable& t) {
+                FieldCodec<F>::remap(static_cast<T*>(o)->*member, t);
+            };
         info_.fields.push_back(std::move(fi));
         return *this;
     }
@@ -99,7 +103,9 @@ public:
         mi.name = std::move(name);
         if constexpr (sizeof...(A) == 0) {
             mi.arg = ArgKind::None;
-            mi.call = [fn](void* o, const MethodArg&) { return result([&] { return (static_cast<T*>(o)->*fn)(); }); };
+            mi.call = [fn](void* o, const MethodArg&) {
+                return result([&] { return (static_cast<T*>(o)->*fn)(); });
+            };
         } else {
             using Arg = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<A...>>>;
             mi.arg = kindOf<Arg>();
@@ -132,9 +138,12 @@ private:
     }
     template <class Arg>
     static constexpr ArgKind kindOf() {
-        if constexpr (std::is_same_v<Arg, bool>) return ArgKind::Bool;
-        else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>) return ArgKind::Int;
-        else if constexpr (std::is_floating_point_v<Arg>) return ArgKind::Float;
+        if constexpr (std::is_same_v<Arg, bool>)
+            return ArgKind::Bool;
+        else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>)
+            return ArgKind::Int;
+        else if constexpr (std::is_floating_point_v<Arg>)
+            return ArgKind::Float;
         else {
             static_assert(std::is_same_v<Arg, std::string>, "unsupported method argument type");
             return ArgKind::String;
@@ -142,10 +151,14 @@ private:
     }
     template <class Arg>
     static Arg argAs(const MethodArg& a) {
-        if constexpr (std::is_same_v<Arg, bool>) return a.b;
-        else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>) return Arg(a.i);
-        else if constexpr (std::is_floating_point_v<Arg>) return Arg(a.f);
-        else return a.s;
+        if constexpr (std::is_same_v<Arg, bool>)
+            return a.b;
+        else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>)
+            return Arg(a.i);
+        else if constexpr (std::is_floating_point_v<Arg>)
+            return Arg(a.f);
+        else
+            return a.s;
     }
     TypeInfo& info_;
 };
@@ -207,8 +220,8 @@ Json dumpFields(const Behaviour& b);
 
 #define HB_TYPE_CAT2(a, b) a##b
 #define HB_TYPE_CAT(a, b) HB_TYPE_CAT2(a, b)
-#define HB_TYPE(T)                                                                                          \
-    static void HB_TYPE_CAT(hbFill_, T)(::hb::TypeBuilder<T> & t);                                         \
-    [[maybe_unused]] static const bool HB_TYPE_CAT(hbRegistered_, T) =                                     \
-        ::hb::TypeRegistry::add<T>(#T, &HB_TYPE_CAT(hbFill_, T));                                           \
+#define HB_TYPE(T)                                                                                           \
+    static void HB_TYPE_CAT(hbFill_, T)(::hb::TypeBuilder<T> & t);                                           \
+    [[maybe_unused]] static const bool HB_TYPE_CAT(hbRegistered_, T) =                                       \
+        ::hb::TypeRegistry::add<T>(#T, &HB_TYPE_CAT(hbFill_, T));                                            \
     static void HB_TYPE_CAT(hbFill_, T)([[maybe_unused]] ::hb::TypeBuilder<T> & t)

@@ -8,14 +8,14 @@
 namespace hb {
 
 struct Clock {
-    double time = 0;            // scaled seconds since the engine started
-    double unscaledTime = 0;    // frame seconds since the engine started
-    float deltaTime = 0;        // scaled seconds of this frame
+    double time = 0;         // scaled seconds since the engine started
+    double unscaledTime = 0; // frame seconds since the engine started
+    float deltaTime = 0;     // scaled seconds of this frame
     float unscaledDeltaTime = 0;
-    float timeScale = 1;        // >= 0
-    float fixedDeltaTime = 0.02f; // physics step, scaled seconds (50 Hz)
+    float timeScale = 1;               // >= 0
+    float fixedDeltaTime = 0.02f;      // physics step, scaled seconds (50 Hz)
     float maximumDeltaTime = 1.0f / 3; // frame time is clamped to this before scaling
-    double fixedTime = 0;       // scaled time of the last physics step
+    double fixedTime = 0;              // scaled time of the last physics step
     int64_t frameCount = 0;
 };
 

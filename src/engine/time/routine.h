@@ -24,8 +24,8 @@ using RoutineId = uint64_t;
 
 struct RoutineWait {
     enum class Kind { None, Seconds, RealSeconds, Frame, Condition } kind = Kind::None;
-    double until = 0;           // Seconds: scaled time; RealSeconds: unscaled time
-    int64_t frame = 0;          // Frame: resume on a frame after this one
+    double until = 0;  // Seconds: scaled time; RealSeconds: unscaled time
+    int64_t frame = 0; // Frame: resume on a frame after this one
     std::function<bool()> condition;
 };
 
@@ -33,7 +33,9 @@ class Routine {
 public:
     struct promise_type {
         RoutineWait wait;
-        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+        }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

@@ -30,7 +30,9 @@ const MethodInfo* findMethod(const TypeInfo* t, std::string_view name) {
 }
 } // namespace
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::clear() {
     calls_.clear();
@@ -57,7 +59,8 @@ void Scheduler::cancel(const Behaviour& target, std::string_view method) {
 
 bool Scheduler::isInvoking(const Behaviour& target, std::string_view method) const {
     for (auto& c : calls_)
-        if (!c.cancelled && c.target.handle() == target.handle() && (method.empty() || c.name == method)) return true;
+        if (!c.cancelled && c.target.handle() == target.handle() && (method.empty() || c.name == method))
+            return true;
     return false;
 }
 
@@ -83,11 +86,16 @@ void Scheduler::stopAll(const Behaviour& owner) {
 bool Scheduler::ready(const RoutineEntry& e) const {
     const RoutineWait& w = e.handle.promise().wait;
     switch (w.kind) {
-    case RoutineWait::Kind::None: return true;
-    case RoutineWait::Kind::Seconds: return clock_.time >= w.until;
-    case RoutineWait::Kind::RealSeconds: return clock_.unscaledTime >= w.until;
-    case RoutineWait::Kind::Frame: return clock_.frameCount > w.frame;
-    case RoutineWait::Kind::Condition: return w.condition();
+    case RoutineWait::Kind::None:
+        return true;
+    case RoutineWait::Kind::Seconds:
+        return clock_.time >= w.until;
+    case RoutineWait::Kind::RealSeconds:
+        return clock_.unscaledTime >= w.until;
+    case RoutineWait::Kind::Frame:
+        return clock_.frameCount > w.frame;
+    case RoutineWait::Kind::Condition:
+        return w.condition();
     }
     return true;
 }

@@ -8,17 +8,24 @@ namespace hb {
 float applyEase(Ease e, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (e) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-    case Ease::InCubic: return t * t * t;
+    case Ease::Linear:
+        return t;
+    case Ease::InQuad:
+        return t * t;
+    case Ease::OutQuad:
+        return t * (2 - t);
+    case Ease::InOutQuad:
+        return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    case Ease::InCubic:
+        return t * t * t;
     case Ease::OutCubic: {
         const float u = t - 1;
         return u * u * u + 1;
     }
-    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 + 4 * (t - 1) * (t - 1) * (t - 1);
-    case Ease::InOutSine: return 0.5f * (1 - std::cos(t * 3.14159265f));
+    case Ease::InOutCubic:
+        return t < 0.5f ? 4 * t * t * t : 1 + 4 * (t - 1) * (t - 1) * (t - 1);
+    case Ease::InOutSine:
+        return 0.5f * (1 - std::cos(t * 3.14159265f));
     case Ease::OutBack: {
         const float c1 = 1.70158f, c3 = c1 + 1, u = t - 1;
         return 1 + c3 * u * u * u + c1 * u * u;
@@ -40,22 +47,27 @@ Tween& TweenManager::run(const Entity* target, float duration, std::function<voi
     return *tweens_.back();
 }
 
-Tween& TweenManager::to(const Entity* target, float from, float to, float duration, std::function<void(float)> set) {
+Tween& TweenManager::to(const Entity* target, float from, float to, float duration,
+                        std::function<void(float)> set) {
     return run(target, duration, [from, to, set = std::move(set)](float p) { set(from + (to - from) * p); });
 }
 
-Tween& TweenManager::to(const Entity* target, Vec3 from, Vec3 to, float duration, std::function<void(const Vec3&)> set) {
+Tween& TweenManager::to(const Entity* target, Vec3 from, Vec3 to, float duration,
+                        std::function<void(const Vec3&)> set) {
     return run(target, duration, [from, to, set = std::move(set)](float p) { set(from + (to - from) * p); });
 }
 
-Tween& TweenManager::to(const Entity* target, Vec2 from, Vec2 to, float duration, std::function<void(const Vec2&)> set) {
+Tween& TweenManager::to(const Entity* target, Vec2 from, Vec2 to, float duration,
+                        std::function<void(const Vec2&)> set) {
     return run(target, duration, [from, to, set = std::move(set)](float p) { set(from + (to - from) * p); });
 }
 
-Tween& TweenManager::to(const Entity* target, Quat from, Quat to, float duration, std::function<void(const Quat&)> set) {
+Tween& TweenManager::to(const Entity* target, Quat from, Quat to, float duration,
+                        std::function<void(const Quat&)> set) {
     // glm::slerp takes the short arc when the dot product is negated as needed.
     if (glm::dot(from, to) < 0) to = -to;
-    return run(target, duration, [from, to, set = std::move(set)](float p) { set(glm::normalize(glm::slerp(from, to, p))); });
+    return run(target, duration,
+               [from, to, set = std::move(set)](float p) { set(glm::normalize(glm::slerp(from, to, p))); });
 }
 
 void TweenManager::kill(TweenId id, bool complete) {

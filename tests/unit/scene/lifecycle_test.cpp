@@ -7,7 +7,9 @@ using hbtest::EngineTest;
 using hbtest::Probe;
 
 namespace {
-Probe* addProbe(SceneObject* o, std::vector<std::string>&, const char*) { return o->addComponent<Probe>(); }
+Probe* addProbe(SceneObject* o, std::vector<std::string>&, const char*) {
+    return o->addComponent<Probe>();
+}
 int indexOf(const std::vector<std::string>& v, const std::string& s) {
     auto it = std::find(v.begin(), v.end(), s);
     return it == v.end() ? -1 : int(it - v.begin());
@@ -71,7 +73,8 @@ TEST_F(EngineTest, RefUnsetOrDestroyedIsOneTest) {
     // The slot may be reused by a new object; the old ref must not see it.
     SceneObject* reuse = engine.createObject("b");
     (void)reuse;
-    for (const Ref<SceneObject>* r : {&unset, &gone}) EXPECT_FALSE(*r);
+    for (const Ref<SceneObject>* r : {&unset, &gone})
+        EXPECT_FALSE(*r);
 }
 
 TEST_F(EngineTest, DelayedDestroyWaitsScaledSeconds) {
@@ -88,7 +91,8 @@ TEST_F(EngineTest, AllAwakesOfALoadedTreeBeforeAnyStart) {
     auto& j = journal;
     SceneObject* root = engine.createObject("Root");
     root->setActive(false);
-    for (const char* n : {"x", "y", "z"}) addProbe(engine.createObject(n, root), j, n);
+    for (const char* n : {"x", "y", "z"})
+        addProbe(engine.createObject(n, root), j, n);
     root->setActive(true);
     frames(1);
     int lastAwake = 0, firstStart = 1 << 30;

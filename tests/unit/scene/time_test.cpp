@@ -77,7 +77,9 @@ TEST_F(EngineTest, TweensEaseLoopCompleteAndDieWithTarget) {
     SceneObject* o = engine.createObject("A");
     float v = 0;
     int done = 0;
-    engine.tweens().to(o, 0.f, 10.f, 1.0f, [&](float x) { v = x; }).ease(Ease::Linear).onComplete([&] { ++done; });
+    engine.tweens().to(o, 0.f, 10.f, 1.0f, [&](float x) { v = x; }).ease(Ease::Linear).onComplete([&] {
+        ++done;
+    });
     frames(30);
     EXPECT_NEAR(v, 5.0f, 0.2f);
     frames(31);
@@ -86,7 +88,10 @@ TEST_F(EngineTest, TweensEaseLoopCompleteAndDieWithTarget) {
 
     // Yoyo twice: out and back.
     float y = -1;
-    engine.tweens().to(o, 0.f, 1.f, 0.5f, [&](float x) { y = x; }).ease(Ease::Linear).loops(2, LoopType::Yoyo);
+    engine.tweens()
+        .to(o, 0.f, 1.f, 0.5f, [&](float x) { y = x; })
+        .ease(Ease::Linear)
+        .loops(2, LoopType::Yoyo);
     frames(15);
     EXPECT_NEAR(y, 0.5f, 0.05f);
     frames(45);
@@ -94,7 +99,8 @@ TEST_F(EngineTest, TweensEaseLoopCompleteAndDieWithTarget) {
 
     // Rotation the short way: 350° to 10° passes through 0°, not 180°.
     Quat q;
-    engine.tweens().to(o, quatFromEuler({0, 350, 0}), quatFromEuler({0, 10, 0}), 1.0f, [&](const Quat& r) { q = r; })
+    engine.tweens()
+        .to(o, quatFromEuler({0, 350, 0}), quatFromEuler({0, 10, 0}), 1.0f, [&](const Quat& r) { q = r; })
         .ease(Ease::Linear);
     frames(30);
     const float yaw = eulerFromQuat(q).y;

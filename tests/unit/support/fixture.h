@@ -51,7 +51,8 @@ protected:
         hb::setLogToStderr(true);
     }
     void frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) engine.tick(dt);
+        for (int i = 0; i < n; ++i)
+            engine.tick(dt);
     }
     hb::Engine engine;
     hb::LogCapture log;

@@ -1,0 +1,92 @@
+#include "frame_loop.h"
+
+#include "engine/app/application.h"
+#include "engine/content/content.h"
+#include "engine/log/log.h"
+#include "engine/scenario/scenario.h"
+#include "engine/scene/engine.h"
+#include "platform.h"
+
+#include <atomic>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+namespace hb {
+namespace {
+
+std::atomic<bool> g_stop{false};
+void onSignal(int) {
+    g_stop = true;
+}
+
+} // namespace
+
+int runGame(const Options& opts) {
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    Random::seed(opts.seed);
+
+    std::string err;
+    if (!loadBuildSettings(&err)) {
+        logError("Content: {}", err);
+        return 1;
+    }
+
+    Engine engine;
+    Platform platform;
+    const bool windowed = !opts.headless && platform.openWindow(opts, engine);
+    if (!opts.headless && !windowed) logInfo("No display: running headless");
+    Application::setHeadless(!windowed);
+    engine.headless = !windowed;
+    platform.startSystems(engine, windowed);
+
+    ScenarioRunner* scenario = nullptr;
+    if (!opts.script.empty()) {
+        std::ifstream in(opts.script);
+        if (!in) {
+            logError("Scenario file '{}' cannot be read", opts.script);
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        scenario = &engine.module<ScenarioRunner>();
+        if (!scenario->load(ss.str(), opts.script)) {
+            logError("Scenario {}", scenario->error());
+            return 2;
+        }
+        scenario->setHooks(platform.scenarioHooks(engine));
+    }
+
+    const std::string boot = buildSettings().scenes.front();
+    if (!engine.loadSceneImmediate(boot)) return 1;
+    if (!opts.scene.empty() && !engine.loadScene(opts.scene)) return 2;
+
+    long frames = 0;
+    double elapsed = 0;
+    while (!engine.quitRequested() && !g_stop) {
+        if (opts.frames >= 0 && frames >= opts.frames) break;
+        if (opts.seconds >= 0 && elapsed >= opts.seconds - 1e-9) break;
+        float dt = float(opts.dt);
+        if (windowed) {
+            if (!platform.pumpEvents(engine)) break; // window closed
+            dt = platform.frameTime();
+        }
+        engine.tick(dt);
+        if (windowed) platform.present();
+        ++frames;
+        elapsed += dt;
+        if (scenario && scenario->finished() && opts.frames < 0 && opts.seconds < 0) break;
+    }
+    engine.runQuitHooks();
+    if (!opts.screenshot.empty() && !platform.screenshot(opts.screenshot))
+        logWarning("No screenshot written to '{}' (nothing was rendered)", opts.screenshot);
+    logInfo("Run ended after {} frames", frames);
+    if (scenario && scenario->failed()) {
+        std::fprintf(stderr, "%s\n", scenario->error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace hb

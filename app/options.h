@@ -1,0 +1,32 @@
+// Command line of the game. Every flag is checked; a bad value is a one-line error (exit 2).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hb {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::string dataDir;
+    std::string contentDir;
+    long frames = -1;     // stop after N frames
+    double seconds = -1;  // stop after S seconds of frame time
+    double dt = 1.0 / 60; // headless frame time
+    uint64_t seed = 0;
+    std::string scene;
+    std::string script;
+    std::string logFile;
+    std::string screenshot;
+    bool storeDump = false;
+    std::vector<std::pair<std::string, std::string>> storeSets;
+    int width = 1280, height = 720;
+};
+
+// Parses ARGV; nullopt with ERROR set on a bad flag or value.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+const char* usageText();
+
+} // namespace hb
