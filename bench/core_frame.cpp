@@ -26,14 +26,18 @@ struct Spinner : hb::Behaviour {
 
 } // namespace
 
-HB_TYPE(Spinner) { t.method("Ping", &Spinner::Ping); }
+HB_TYPE(Spinner) {
+    t.method("Ping", &Spinner::Ping);
+}
 
 static void BM_FrameThousandObjects(benchmark::State& state) {
     hb::setLogToStderr(false);
     hb::Engine e;
-    for (int i = 0; i < 1000; ++i) e.createObject("o" + std::to_string(i))->addComponent<Spinner>();
+    for (int i = 0; i < 1000; ++i)
+        e.createObject("o" + std::to_string(i))->addComponent<Spinner>();
     e.tick(1.0f / 60);
-    for (auto _ : state) e.tick(1.0f / 60);
+    for (auto _ : state)
+        e.tick(1.0f / 60);
 }
 BENCHMARK(BM_FrameThousandObjects)->Unit(benchmark::kMicrosecond);
 
@@ -43,7 +47,8 @@ static void BM_TenThousandDelayedCalls(benchmark::State& state) {
     Spinner* s = e.createObject("s")->addComponent<Spinner>();
     e.tick(1.0f / 60);
     for (auto _ : state) {
-        for (int i = 0; i < 10000; ++i) s->invoke("Ping", 0.001f * float(i % 10));
+        for (int i = 0; i < 10000; ++i)
+            s->invoke("Ping", 0.001f * float(i % 10));
         e.clock().time += 1.0;
         e.scheduler().run();
     }
@@ -56,7 +61,8 @@ static void BM_TenThousandRoutinesResumed(benchmark::State& state) {
     hb::Engine e;
     Spinner* s = e.createObject("s")->addComponent<Spinner>();
     int resumed = 0;
-    for (int i = 0; i < 10000; ++i) s->startRoutine(s->loop(&resumed));
+    for (int i = 0; i < 10000; ++i)
+        s->startRoutine(s->loop(&resumed));
     for (auto _ : state) {
         e.clock().frameCount += 1;
         e.scheduler().run();

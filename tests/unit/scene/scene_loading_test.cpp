@@ -126,8 +126,9 @@ TEST_F(SceneLoadTest, BackgroundLoadReportsProgressThenReplacesTheScene) {
 TEST_F(SceneLoadTest, ScenarioFailureNamesTheStepExpectedAndActual) {
     ASSERT_TRUE(engine.loadSceneImmediate("MainMenu"));
     auto& runner = engine.module<ScenarioRunner>();
-    ASSERT_TRUE(runner.load("wait-frames 2\nexpect Menu:Probe value == 7\nexpect @Probe value 8\nexpect-scene Boot\n",
-                            "t.scenario"));
+    ASSERT_TRUE(
+        runner.load("wait-frames 2\nexpect Menu:Probe value == 7\nexpect @Probe value 8\nexpect-scene Boot\n",
+                    "t.scenario"));
     frames(5);
     ASSERT_TRUE(runner.failed());
     EXPECT_NE(runner.error().find("t.scenario:3"), std::string::npos) << runner.error();
@@ -144,10 +145,11 @@ TEST_F(SceneLoadTest, ScenarioCallsSetsAndDumps) {
     auto& runner = engine.module<ScenarioRunner>();
     std::vector<std::string> printed;
     runner.print = [&](const std::string& s) { printed.push_back(s); };
-    ASSERT_TRUE(runner.load("call Menu:Probe Add 5\ncall @Probe Bump\nset Menu:Probe label \"x y\"\n"
-                            "expect Menu:Probe value 13\nexpect Menu:Probe label \"x y\"\nexpect Menu position ~ [1,2,3] 0.01\n"
-                            "dump Menu:Probe\nlog \"halfway there\"\nexpect-log halfway\nexpect-no-log \"Loaded scene\"\n",
-                            "ok.scenario"));
+    ASSERT_TRUE(runner.load(
+        "call Menu:Probe Add 5\ncall @Probe Bump\nset Menu:Probe label \"x y\"\n"
+        "expect Menu:Probe value 13\nexpect Menu:Probe label \"x y\"\nexpect Menu position ~ [1,2,3] 0.01\n"
+        "dump Menu:Probe\nlog \"halfway there\"\nexpect-log halfway\nexpect-no-log \"Loaded scene\"\n",
+        "ok.scenario"));
     frames(2);
     EXPECT_FALSE(runner.failed()) << runner.error();
     EXPECT_TRUE(runner.finished());
