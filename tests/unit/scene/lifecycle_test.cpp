@@ -149,3 +149,46 @@ TEST_F(EngineTest, TemplateCopyRemapsInnerReferencesAndKeepsOuterOnes) {
     EXPECT_EQ(cp->peer.get(), cinner->getComponent<Probe>());
     EXPECT_EQ(cinner->getComponent<Probe>()->target.get(), outside);
 }
+
+#include "engine/scene/record_codec.h"
+
+namespace {
+struct Stage {
+    HB_INLINE_RECORD;
+    std::vector<std::string> texts;
+    Ref<SceneObject> marker;
+};
+struct Catalogue : Behaviour {
+    std::vector<Stage> stages;
+};
+} // namespace
+
+HB_TYPE(Stage) {
+    t.field("texts", &Stage::texts);
+    t.field("marker", &Stage::marker);
+}
+HB_TYPE(Catalogue) {
+    t.field("stages", &Catalogue::stages);
+}
+
+TEST_F(EngineTest, InlineRecordsReadRefsAndReportUnknownMembers) {
+    SceneObject* a = engine.createObject("a");
+    FieldContext cx;
+    cx.objectById = [&](int64_t id) { return id == 5 ? a : nullptr; };
+    std::vector<Stage> stages;
+    ASSERT_TRUE(FieldCodec<std::vector<Stage>>::read(
+        Json::parse(R"([{"texts": ["x", "y"], "marker": {"ref": 5}}])"), stages, cx))
+        << cx.error;
+    ASSERT_EQ(stages.size(), 1u);
+    EXPECT_EQ(stages[0].texts[1], "y");
+    EXPECT_EQ(stages[0].marker.get(), a);
+    EXPECT_FALSE(FieldCodec<std::vector<Stage>>::read(Json::parse(R"([{"txt": []}])"), stages, cx));
+    EXPECT_NE(cx.error.find("no field 'txt'"), std::string::npos) << cx.error;
+    // Copies of a catalogue point into the copy.
+    SceneObject* root = engine.createObject("root");
+    SceneObject* inner = engine.createObject("inner", root);
+    auto* c = root->addComponent<Catalogue>();
+    c->stages.push_back({{"t"}, inner});
+    SceneObject* copy = engine.instantiate(*root);
+    EXPECT_EQ(copy->getComponent<Catalogue>()->stages[0].marker.get(), copy->find("inner"));
+}
