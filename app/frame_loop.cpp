@@ -37,6 +37,7 @@ int runGame(const Options& opts) {
     Platform platform;
     const bool windowed = !opts.headless && platform.openWindow(opts, engine);
     if (!opts.headless && !windowed) logInfo("No display: running headless");
+    if (opts.headless) Application::setHeadless(true);
     Application::setHeadless(!windowed);
     engine.headless = !windowed;
     platform.startSystems(engine, windowed);
@@ -69,8 +70,10 @@ int runGame(const Options& opts) {
         if (opts.seconds >= 0 && elapsed >= opts.seconds - 1e-9) break;
         float dt = float(opts.dt);
         if (windowed) {
-            if (!platform.pumpEvents(engine)) break; // window closed
-            dt = platform.frameTime();
+            if (!platform.pumpEvents(engine)) break; // window closed: the quit path below
+            // Scripted runs keep the fixed frame time so they replay the same way in a window.
+            const float real = platform.frameTime();
+            if (opts.script.empty() && opts.frames < 0 && opts.seconds < 0) dt = real;
         }
         engine.tick(dt);
         if (windowed) platform.present();
