@@ -548,8 +548,12 @@ void Engine::switchScene(std::unique_ptr<Scene> next) {
     }
     logInfo("Loaded scene '{}'", active_->name());
     // All awakes (and enables) of the scene now; starts wait for the next frame's start pass.
-    for (size_t i = 0; i < active_->roots_.size(); ++i)
-        active_->roots_[i]->refreshHierarchy(true);
+    // Walk a snapshot: an awake may move its object to the surviving scene or make new roots.
+    std::vector<Ref<SceneObject>> roots;
+    for (auto& r : active_->roots_)
+        roots.emplace_back(r.get());
+    for (auto& r : roots)
+        if (SceneObject* o = r.get(); o && !o->parent_) o->refreshHierarchy(true);
     for (Module* m : moduleOrder_)
         m->sceneLoaded(*active_);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/scenario/scenario.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Moves itself to the surviving scene when it wakes, as the game's managers do.
+struct Survivor : Behaviour {
+    void awake() override { engine().dontDestroyOnLoad(&object()); }
+};
+
 // A throwaway content folder with a build list and a few scenes.
 class SceneLoadTest : public EngineTest {
 protected:
@@ -21,7 +27,8 @@ protected:
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "templates");
-        write("build.json", R"({"scenes": ["Boot", "MainMenu", "Broken"], "layers": {"Ground": 8}})");
+        write("build.json",
+              R"({"scenes": ["Boot", "MainMenu", "Broken", "Survivors"], "layers": {"Ground": 8}})");
         write("scenes/Boot.json", R"({"objects": [
             {"id": 1, "name": "Keeper", "components": [{"type": "Probe", "label": "keeper"}]},
             {"id": 2, "name": "Local", "components": [{"type": "Probe", "label": "local", "target": {"ref": 1}}]}
@@ -35,6 +42,10 @@ protected:
         write("templates/cat.json", R"({"object": {"id": 1, "name": "CatRoot",
             "components": [{"type": "Probe", "label": "cat", "target": {"ref": 2}}],
             "children": [{"id": 2, "name": "Tail"}]}})");
+        write("scenes/Survivors.json", R"({"objects": [
+            {"name": "Manager", "components": [{"type": "Survivor"}]},
+            {"name": "Next", "components": [{"type": "Probe", "label": "next"}]}
+        ]})");
         write("scenes/Broken.json", R"({"objects": [
             {"name": "Root", "children": [{"name": "Lamp", "components": [{"type": "Probe", "value": "bright"}]}]}
         ]})");
@@ -49,6 +60,14 @@ protected:
 };
 
 } // namespace
+
+HB_TYPE(Survivor) {}
+
+TEST_F(SceneLoadTest, AnAwakeThatMovesItsObjectDoesNotSkipTheNextRoot) {
+    ASSERT_TRUE(engine.loadSceneImmediate("Survivors"));
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "next:awake"), 1);
+    EXPECT_EQ(engine.persistentScene().roots().size(), 1u);
+}
 
 TEST_F(SceneLoadTest, SceneSwitchAtEndOfFrameKeepsSurvivingObjects) {
     ASSERT_TRUE(engine.loadSceneImmediate("boot"));
