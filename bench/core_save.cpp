@@ -1,0 +1,78 @@
+// Game state costs: one save of "GameData" through PersistentDataManager (a durable store
+// write plus the read-back for the log line), and booting the boot scene to its first frame.
+// HB_BENCH_DIR picks the disk the store lives on (default: the system temp folder).
+#include "core/game_data.h"
+#include "core/persistent_data_manager.h"
+
+#include "engine/app/application.h"
+#include "engine/content/content.h"
+#include "engine/log/log.h"
+#include "engine/scene/data_asset.h"
+#include "engine/scene/engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+std::string freshDataDir() {
+    const char* base = std::getenv("HB_BENCH_DIR");
+    std::string tmpl =
+        (base ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) / "hb-bench-XXXXXX";
+    if (!mkdtemp(tmpl.data())) std::abort();
+    return tmpl;
+}
+
+void prepare(const std::string& dir) {
+    hb::setLogToStderr(false);
+    hb::Application::setDataDir(dir);
+    hb::Application::setHeadless(true);
+    hb::setContentRoot(HB_CONTENT_DIR);
+    std::string err;
+    if (!hb::loadBuildSettings(&err, true)) std::abort();
+    hb::clearDataAssets();
+}
+
+void BM_SaveGameData(benchmark::State& state) {
+    const std::string dir = freshDataDir();
+    prepare(dir);
+    {
+        hb::Engine engine;
+        engine.loadSceneImmediate("Boot");
+        engine.tick(1.0f / 60);
+        PersistentDataManager* pdm = PersistentDataManager::instance.get();
+        if (!pdm) std::abort();
+        for (auto _ : state) {
+            ++pdm->GData->Coins; // an unchanged row is not rewritten by SQLite
+            pdm->SaveGameData();
+        }
+    }
+    hb::closePrefs();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveGameData)->Unit(benchmark::kMicrosecond);
+
+void BM_BootToFirstFrame(benchmark::State& state) {
+    const std::string dir = freshDataDir();
+    for (auto _ : state) {
+        prepare(dir);
+        hb::Engine engine;
+        engine.loadSceneImmediate("Boot");
+        engine.tick(1.0f / 60);
+        benchmark::DoNotOptimize(PersistentDataManager::instance.get());
+        state.PauseTiming();
+        hb::closePrefs();
+        std::filesystem::remove(dir + "/store.db");
+        state.ResumeTiming();
+    }
+    hb::closePrefs();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_BootToFirstFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

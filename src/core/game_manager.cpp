@@ -1,0 +1,149 @@
+#include "core/game_manager.h"
+
+#include "core/persistent_data_manager.h"
+
+#include "engine/log/log.h"
+#include "engine/scene/data_asset.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/registry.h"
+
+#include <string_view>
+
+namespace {
+
+// Calls METHOD on the loaded controller of TYPE. False when that screen is not loaded, so the
+// payout never reaches a controller that went away with its scene.
+bool callLoadedScreen(std::string_view type, std::string_view method) {
+    hb::Behaviour* screen = hb::engine().findBehaviourByTypeName(type, false);
+    if (!screen) return false;
+    return hb::callMethod(*screen, method, hb::MethodArg::none());
+}
+
+} // namespace
+
+void GameManager::awake() {
+    if (instance) {
+        hb::destroy(&object());
+        return;
+    }
+    instance = this;
+    registered_ = true;
+    hb::dontDestroyOnLoad(&object());
+}
+
+void GameManager::ChangeScene(std::string sceneName) {
+    hb::engine().loadScene(sceneName);
+}
+
+void GameManager::isGamePaused(bool status) {
+    hb::Time::setTimeScale(status ? 0.0001f : 1.0f);
+    GamePaused = status;
+}
+
+void GameManager::WinLevel() {
+    if (Gdata) {
+        int32_t& completed = ModeSelected == 0 ? Gdata->M0LevelCompleted : Gdata->M1LevelCompleted;
+        if (LevelSelected == completed) ++completed;
+    }
+    SaveData();
+}
+
+void GameManager::SaveData() {
+    if (PersistentDataManager* p = PersistentDataManager::instance.get())
+        p->SaveGameData();
+    else
+        hb::logWarning("GameManager: no PersistentDataManager, the game data was not saved");
+}
+
+void GameManager::OnWatchVideoReward() {
+    struct Case {
+        bool GameManager::*flag; // null: the last case, taken when no earlier one was
+        const char* screen;
+        const char* method;
+    };
+    static constexpr Case cases[] = {
+        {&GameManager::watchVideoEarnCoinFromMainMenu, "MainMenuHandler",
+         "WatchVideoToEarnCoinFromMainPanelSuccess"},
+        {&GameManager::watchVideoForSpinWheel, "MainMenuHandler", "WatchVideoToSpinSuccess"},
+        {&GameManager::DoubleCoinsRewardAd, "UIManager", "OnWatchVideoDoubleCoinsSuccess"},
+        {nullptr, "UIManager", "OnWatchVideoSuccessful"},
+    };
+    bool paid = false;
+    for (const Case& c : cases) {
+        if (c.flag && !(this->*c.flag)) continue;
+        if (callLoadedScreen(c.screen, c.method)) {
+            if (c.flag) this->*c.flag = false;
+            paid = true;
+            break;
+        }
+        hb::logWarning("Rewarded video: {} is not loaded, so {} was skipped", c.screen, c.method);
+    }
+    if (!paid) hb::logWarning("Rewarded video: no loaded screen took the reward");
+    SaveData();
+}
+
+void GameManager::RewardedAd() {
+    // The ad service shows the video and reports the payout to OnWatchVideoReward.
+}
+
+void GameManager::PauseBigBanner(bool status) {
+    if (!status) GamePlayStart();
+}
+
+HB_TYPE(GameManager) {
+    t.field("Gdata", &GameManager::Gdata);
+    t.field("LevelSelected", &GameManager::LevelSelected);
+    t.field("ModeSelected", &GameManager::ModeSelected);
+    t.field("QualityIndex", &GameManager::QualityIndex);
+    t.field("SenstivityIndex", &GameManager::SenstivityIndex);
+    t.field("ChangeToLevelSelection", &GameManager::ChangeToLevelSelection);
+    t.field("ChangeToModeSelection", &GameManager::ChangeToModeSelection);
+    t.field("ChangeToPlayerSelection", &GameManager::ChangeToPlayerSelection);
+    t.field("watchVideoEarnCoinFromMainMenu", &GameManager::watchVideoEarnCoinFromMainMenu);
+    t.field("watchVideoForSpinWheel", &GameManager::watchVideoForSpinWheel);
+    t.field("DoubleCoinsRewardAd", &GameManager::DoubleCoinsRewardAd);
+    t.field("IsTutorial", &GameManager::IsTutorial);
+    t.field("musicStatus", &GameManager::musicStatus);
+    t.field("soundStatus", &GameManager::soundStatus);
+    t.field("Glasses", &GameManager::Glasses);
+    t.field("Hat", &GameManager::Hat);
+    t.field("Collar", &GameManager::Collar);
+    t.field("CatSkinTexture", &GameManager::CatSkinTexture);
+    t.method("ChangeScene", &GameManager::ChangeScene);
+    t.method("isGamePaused", &GameManager::isGamePaused);
+    t.method("WinLevel", &GameManager::WinLevel);
+    t.method("SaveData", &GameManager::SaveData);
+    t.method("OnWatchVideoReward", &GameManager::OnWatchVideoReward);
+    t.method("RewardedAd", &GameManager::RewardedAd);
+    t.method("FirstLoadingStart", &GameManager::FirstLoadingStart);
+    t.method("MainMenuTutorialStart", &GameManager::MainMenuTutorialStart);
+    t.method("MainMenuStart", &GameManager::MainMenuStart);
+    t.method("SettingPanelAds", &GameManager::SettingPanelAds);
+    t.method("ExitPanelAds", &GameManager::ExitPanelAds);
+    t.method("WatchVideoPanelAds", &GameManager::WatchVideoPanelAds);
+    t.method("SpinWheelPanelAds", &GameManager::SpinWheelPanelAds);
+    t.method("LevelSelectionStart", &GameManager::LevelSelectionStart);
+    t.method("LoadingStart", &GameManager::LoadingStart);
+    t.method("CharacterSelectionStart", &GameManager::CharacterSelectionStart);
+    t.method("ModeSelectionStart", &GameManager::ModeSelectionStart);
+    t.method("GamePlayStart", &GameManager::GamePlayStart);
+    t.method("PauseBigBanner", &GameManager::PauseBigBanner);
+    t.method("LevelCompleteAds", &GameManager::LevelCompleteAds);
+    t.method("LevelFailAds", &GameManager::LevelFailAds);
+    t.method("PlayBtnAd", &GameManager::PlayBtnAd);
+    t.method("LevelBtnAd", &GameManager::LevelBtnAd);
+    t.method("PauseBtnAd", &GameManager::PauseBtnAd);
+    t.method("LevelCompleteAd", &GameManager::LevelCompleteAd);
+    t.method("LevelFailAd", &GameManager::LevelFailAd);
+    t.method("HomeBtnAd", &GameManager::HomeBtnAd);
+    t.method("ExitBtnAd", &GameManager::ExitBtnAd);
+    t.method("FirstLoadingGA", &GameManager::FirstLoadingGA);
+    t.method("MainMenuGA", &GameManager::MainMenuGA);
+    t.method("TutorialGA", &GameManager::TutorialGA);
+    t.method("CharacterSelectionGA", &GameManager::CharacterSelectionGA);
+    t.method("LevelSelectionGA", &GameManager::LevelSelectionGA);
+    t.method("ModeSelectionGA", &GameManager::ModeSelectionGA);
+    t.method("GamePlayGA", &GameManager::GamePlayGA);
+    t.method("LevelCompleteGA", &GameManager::LevelCompleteGA);
+    t.method("LevelFailGA", &GameManager::LevelFailGA);
+}

@@ -1,0 +1,108 @@
+// core/game_manager: the one object that carries the player's choices from screen to screen.
+// Lives in the boot scene, survives every scene load, reached through GameManager::instance.
+// Offers scene changes by name, pause by the global time scale, the win bookkeeping of a level,
+// the dispatch of a rewarded-video payout to the screen that asked for it, and the named ad
+// placement and analytics operations (no-ops until the ad and analytics services exist).
+//
+// Scene names: "MainMenuTutorial", "MainMenu", "Loading", "ModeSelection", "LevelSelection",
+// "PlayerCustomization", "Gameplay" (matched without regard to letter case, so "GamePlay" works).
+//
+// Rewarded payouts reach the screens by registered type and method name, so this layer needs no
+// header of the screens above it: "MainMenuHandler" must register WatchVideoToEarnCoinFromMainPanelSuccess
+// and WatchVideoToSpinSuccess, "UIManager" OnWatchVideoDoubleCoinsSuccess and OnWatchVideoSuccessful.
+// A flag whose screen is not loaded is skipped (and stays set); the payout goes to the next case.
+// Depends on core/game_data, core/persistent_data_manager, engine scene and time.
+#pragma once
+
+#include "core/game_data.h"
+
+#include "engine/scene/behaviour.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class GameManager : public hb::Behaviour {
+public:
+    static inline hb::Ref<GameManager> instance;
+
+    std::shared_ptr<GameData> Gdata; // the shared save record (content-set)
+
+    int32_t LevelSelected = 0; // chosen level number, from 0
+    int32_t ModeSelected = 0;  // 0 = Cat Mode, 1 = Maid Mode
+    int32_t QualityIndex = 1;  // graphics quality 0..2 (content-set)
+    float SenstivityIndex = 0; // copy of GameData.ControllsSensitivity made by the main menu
+
+    // Routing flags read (and cleared) by the loading screen.
+    bool ChangeToLevelSelection = false;
+    bool ChangeToModeSelection = false;
+    bool ChangeToPlayerSelection = false;
+
+    // Which screen asked for the rewarded video that is playing; cleared by its payout only.
+    bool watchVideoEarnCoinFromMainMenu = false;
+    bool watchVideoForSpinWheel = false;
+    bool DoubleCoinsRewardAd = false;
+
+    bool IsTutorial = false;
+    bool musicStatus = true;
+    bool soundStatus = true;
+
+    // Cat items chosen on the character screen (item numbers; not saved).
+    int32_t Glasses = 0;
+    int32_t Hat = 0;
+    int32_t Collar = 0;
+    int32_t CatSkinTexture = 0;
+
+    void awake() override;
+
+    // Loads SCENENAME in place of the current scene at the end of this frame.
+    void ChangeScene(std::string sceneName);
+    // Time scale 0.0001 when STATUS (not 0, so waits still crawl), 1 otherwise.
+    void isGamePaused(bool status);
+    bool gamePaused() const { return GamePaused; }
+    // Unlocks the next level when the newest unlocked one was won; always saves.
+    void WinLevel();
+    void SaveData();
+    // Routes a rewarded-video payout to the first asking screen that is loaded; always saves.
+    void OnWatchVideoReward();
+    void RewardedAd();
+
+    // Ad placements (do nothing until the ad service exists).
+    void FirstLoadingStart() {}
+    void MainMenuTutorialStart() {}
+    void MainMenuStart() {}
+    void SettingPanelAds() {}
+    void ExitPanelAds() {}
+    void WatchVideoPanelAds() {}
+    void SpinWheelPanelAds() {}
+    void LevelSelectionStart() {}
+    void LoadingStart() {}
+    void CharacterSelectionStart() {}
+    void ModeSelectionStart() {}
+    void GamePlayStart() {}
+    void PauseBigBanner(bool status);
+    void LevelCompleteAds() {}
+    void LevelFailAds() {}
+    void PlayBtnAd() {}
+    void LevelBtnAd() {}
+    void PauseBtnAd() {}
+    void LevelCompleteAd() {}
+    void LevelFailAd() {}
+    void HomeBtnAd() {}
+    void ExitBtnAd() {}
+
+    // Analytics milestones (do nothing until the analytics service exists).
+    void FirstLoadingGA() {}
+    void MainMenuGA() {}
+    void TutorialGA() {}
+    void CharacterSelectionGA() {}
+    void LevelSelectionGA() {}
+    void ModeSelectionGA() {}
+    void GamePlayGA() {}
+    void LevelCompleteGA() {}
+    void LevelFailGA() {}
+
+private:
+    bool GamePaused = false;
+    bool registered_ = false;
+};
