@@ -133,8 +133,14 @@ void SceneObject::refreshHierarchy(bool parentActive) {
             if (activeInHierarchy_ != now) return; // a hook flipped us again; that call finished the job
         }
     }
-    for (size_t i = 0; i < children_.size(); ++i)
-        children_[i]->refreshHierarchy(activeInHierarchy_);
+    if (children_.empty()) return;
+    // A child's hooks may reparent it or its siblings: walk a snapshot and skip the movers.
+    std::vector<Ref<SceneObject>> kids;
+    kids.reserve(children_.size());
+    for (auto& c : children_)
+        kids.emplace_back(c.get());
+    for (auto& k : kids)
+        if (SceneObject* c = k.get(); c && c->parent_ == this) c->refreshHierarchy(activeInHierarchy_);
 }
 
 void SceneObject::setSceneRecursive(Scene* s) {
