@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -67,6 +68,8 @@ bool openURL(std::string_view url) {
         logWarning("Could not start xdg-open for {}", shown);
         return false;
     }
+    // Reap the opener when it ends so no zombie stays behind.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
     logInfo("Opened address {}", shown);
     return true;
 }
