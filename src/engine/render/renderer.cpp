@@ -1,0 +1,1122 @@
+#include "engine/render/renderer.h"
+
+#include "engine/app/application.h"
+#include "engine/log/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_blend_shapes.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/png_image.h"
+#include "engine/render/shaders.h"
+#include "engine/render/ui_draw_list.h"
+#include "engine/render/window.h"
+#include "engine/scene/engine.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace hb {
+
+namespace {
+
+GLuint compileShader(GLenum kind, const char* src, const char* name) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        logError("Renderer: shader '{}' does not compile: {}", name, log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint linkProgram(const char* vs, const char* fs, const char* name) {
+    GLuint v = compileShader(GL_VERTEX_SHADER, vs, name), f = compileShader(GL_FRAGMENT_SHADER, fs, name);
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        logError("Renderer: shader '{}' does not link: {}", name, log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct Vertex {
+    Vec3 pos, normal;
+    Vec2 uv;
+};
+
+// One drawn copy of a mesh: model matrix and material values (see shaders.h).
+struct Instance {
+    Mat4 model;
+    Vec4 color;
+    Vec4 emission; // a = 1: unlit
+    Vec4 tileOffset;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+struct Target {
+    GLuint fbo = 0, tex = 0, colorRb = 0, depthRb = 0;
+    int w = 0, h = 0;
+};
+
+void freeTarget(Target& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.tex) glDeleteTextures(1, &t.tex);
+    if (t.colorRb) glDeleteRenderbuffers(1, &t.colorRb);
+    if (t.depthRb) glDeleteRenderbuffers(1, &t.depthRb);
+    t = {};
+}
+
+// SAMPLES > 1: multisampled renderbuffers; otherwise a colour texture.
+Target makeTarget(int w, int h, int samples, bool depth) {
+    Target t;
+    t.w = w;
+    t.h = h;
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    if (samples > 1) {
+        glGenRenderbuffers(1, &t.colorRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.colorRb);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colorRb);
+    } else {
+        glGenTextures(1, &t.tex);
+        glBindTexture(GL_TEXTURE_2D, t.tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.tex, 0);
+    }
+    if (depth) {
+        glGenRenderbuffers(1, &t.depthRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depthRb);
+        if (samples > 1)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depthRb);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        logError("Renderer: a {}x{} render target is incomplete", w, h);
+    return t;
+}
+
+Vec4 toVec4(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+uint64_t fnv(uint64_t h, const void* data, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+Instance makeInstance(const Mat4& model, const Material& m) {
+    Instance in;
+    in.model = model;
+    in.color = toVec4(m.color);
+    in.emission = Vec4(m.emission.r, m.emission.g, m.emission.b, m.unlit ? 1.f : 0.f);
+    in.tileOffset = Vec4(m.tiling, m.offset);
+    return in;
+}
+
+} // namespace
+
+struct Renderer::Gl {
+    GLuint lit = 0, depth = 0, sprite = 0, bright = 0, blur = 0, composite = 0, ui = 0;
+    GLint litViewProj = -1, litLightViewProj = -1, litShadows = -1, litShadowStrength = -1,
+          litShadowTexel = -1, litLightDir = -1, litLightColor = -1, litAmbient = -1, litTex = -1,
+          litShadow = -1;
+    GLint depthLightViewProj = -1, spriteViewProj = -1;
+    GLint brightScene = -1, brightThreshold = -1, blurSrc = -1, blurStep = -1;
+    GLint compScene = -1, compBloom = -1, compBloomIntensity = -1, compExposure = -1, compContrast = -1,
+          compSaturation = -1, compTint = -1;
+    GLint uiScreen = -1, uiTex = -1;
+
+    GLuint emptyVao = 0, instanceBuf = 0, spriteVao = 0, spriteVbo = 0, uiVao = 0, uiVbo = 0, whiteTex = 0;
+    size_t instanceCap = 0, spriteCap = 0, uiCap = 0;
+
+    struct MeshEntry {
+        std::weak_ptr<const Mesh> owner;
+        uint64_t version = 0;
+        GpuMesh gpu;
+        int64_t lastFrame = 0;
+    };
+    std::unordered_map<const Mesh*, MeshEntry> meshes;
+    std::unordered_set<const Mesh*> badMeshes;
+    std::unordered_map<std::string, GLuint> materialTextures;
+    struct UiTexture {
+        GLuint tex = 0;
+        uint64_t version = 0;
+        int w = 0, h = 0;
+        int64_t lastFrame = 0;
+    };
+    std::unordered_map<const CpuImage*, UiTexture> uiTextures;
+
+    struct StaticBatch {
+        GpuMesh gpu;
+        Material material;
+        int triangles = 0;
+    };
+    uint64_t staticSignature = 0;
+    std::vector<StaticBatch> staticBatches;
+    int staticRenderers = 0;
+
+    int quality = -1, width = 0, height = 0;
+    Target sceneMsaa, scene, finalTarget, bloomA, bloomB;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    int64_t frame = 0;
+    bool ok = false;
+
+    // Per frame scratch.
+    std::vector<Instance> instances;
+    std::vector<float> spriteVerts, uiVerts;
+    Ref<Camera> camera;
+};
+
+namespace {
+
+void deleteMesh(GpuMesh& g) {
+    if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    if (g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (g.ibo) glDeleteBuffers(1, &g.ibo);
+    g = {};
+}
+
+GpuMesh uploadMesh(const std::vector<Vertex>& verts, const std::vector<uint32_t>& idx) {
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    for (GLuint a = 3; a <= 9; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    g.indexCount = GLsizei(idx.size());
+    return g;
+}
+
+void meshVertices(const Mesh& m, std::vector<Vertex>& out) {
+    Mesh withNormals;
+    const std::vector<Vec3>* normals = &m.normals;
+    if (m.normals.size() != m.vertices.size()) {
+        withNormals.vertices = m.vertices;
+        withNormals.triangles = m.triangles;
+        withNormals.recalculateNormals();
+        normals = &withNormals.normals;
+    }
+    out.resize(m.vertices.size());
+    for (size_t i = 0; i < m.vertices.size(); ++i)
+        out[i] = {m.vertices[i], (*normals)[i], i < m.uv.size() ? m.uv[i] : Vec2{0}};
+}
+
+// Points the instance attributes of the bound VAO at instance FIRST of the instance buffer.
+void bindInstances(GLuint buf, size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, buf);
+    const size_t base = first * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(Vec4)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, tileOffset)));
+}
+
+GLuint makeTexture(const CpuImage& img, bool repeat) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 img.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (repeat) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    return t;
+}
+
+bool imageUsable(const CpuImage& img) {
+    return img.width > 0 && img.height > 0 && img.rgba.size() == size_t(img.width) * size_t(img.height) * 4;
+}
+
+} // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    if (window_ && Window::isLive(window_)) {
+        window_->makeCurrent();
+        window_->setContextLostListener({});
+        releaseGl();
+    }
+}
+
+void Renderer::attachWindow(Window& window) {
+    if (window_ == &window && gl_) return;
+    detachWindow();
+    window_ = &window;
+    window.makeCurrent();
+    window.setContextLostListener([this] {
+        releaseGl();
+        window_ = nullptr;
+    });
+    auto g = std::make_unique<Gl>();
+    g->lit = linkProgram(shaders::kLitVertex, shaders::kLitFragment, "lit");
+    g->depth = linkProgram(shaders::kDepthVertex, shaders::kDepthFragment, "depth");
+    g->sprite = linkProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite");
+    g->bright = linkProgram(shaders::kFullscreenVertex, shaders::kBrightFragment, "bright");
+    g->blur = linkProgram(shaders::kFullscreenVertex, shaders::kBlurFragment, "blur");
+    g->composite = linkProgram(shaders::kFullscreenVertex, shaders::kCompositeFragment, "composite");
+    g->ui = linkProgram(shaders::kUiVertex, shaders::kUiFragment, "ui");
+    g->ok = g->lit && g->depth && g->sprite && g->bright && g->blur && g->composite && g->ui;
+    gl_ = std::move(g);
+    if (!gl_->ok) {
+        logError("Renderer: shaders failed; nothing will be drawn");
+        return;
+    }
+    Gl& s = *gl_;
+    auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    s.litViewProj = loc(s.lit, "uViewProj");
+    s.litLightViewProj = loc(s.lit, "uLightViewProj");
+    s.litShadows = loc(s.lit, "uShadows");
+    s.litShadowStrength = loc(s.lit, "uShadowStrength");
+    s.litShadowTexel = loc(s.lit, "uShadowTexel");
+    s.litLightDir = loc(s.lit, "uLightDir");
+    s.litLightColor = loc(s.lit, "uLightColor");
+    s.litAmbient = loc(s.lit, "uAmbient");
+    s.litTex = loc(s.lit, "uTex");
+    s.litShadow = loc(s.lit, "uShadow");
+    s.depthLightViewProj = loc(s.depth, "uLightViewProj");
+    s.spriteViewProj = loc(s.sprite, "uViewProj");
+    s.brightScene = loc(s.bright, "uScene");
+    s.brightThreshold = loc(s.bright, "uThreshold");
+    s.blurSrc = loc(s.blur, "uSrc");
+    s.blurStep = loc(s.blur, "uStep");
+    s.compScene = loc(s.composite, "uScene");
+    s.compBloom = loc(s.composite, "uBloom");
+    s.compBloomIntensity = loc(s.composite, "uBloomIntensity");
+    s.compExposure = loc(s.composite, "uExposure");
+    s.compContrast = loc(s.composite, "uContrast");
+    s.compSaturation = loc(s.composite, "uSaturation");
+    s.compTint = loc(s.composite, "uTint");
+    s.uiScreen = loc(s.ui, "uScreen");
+    s.uiTex = loc(s.ui, "uTex");
+
+    glGenVertexArrays(1, &s.emptyVao);
+    glGenBuffers(1, &s.instanceBuf);
+
+    glGenVertexArrays(1, &s.spriteVao);
+    glBindVertexArray(s.spriteVao);
+    glGenBuffers(1, &s.spriteVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
+    const GLsizei ss = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ss, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ss, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ss, reinterpret_cast<void*>(5 * sizeof(float)));
+
+    glGenVertexArrays(1, &s.uiVao);
+    glBindVertexArray(s.uiVao);
+    glGenBuffers(1, &s.uiVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+    const GLsizei us = 12 * sizeof(float);
+    const GLint sizes[5] = {2, 2, 4, 2, 2};
+    size_t off = 0;
+    for (GLuint a = 0; a < 5; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, us,
+                              reinterpret_cast<void*>(off * sizeof(float)));
+        off += size_t(sizes[a]);
+    }
+    glBindVertexArray(0);
+
+    CpuImage white;
+    white.width = white.height = 1;
+    white.rgba = {255, 255, 255, 255};
+    s.whiteTex = makeTexture(white, false);
+}
+
+void Renderer::detachWindow() {
+    if (window_ && Window::isLive(window_)) {
+        window_->makeCurrent();
+        window_->setContextLostListener({});
+        releaseGl();
+    }
+    window_ = nullptr;
+}
+
+void Renderer::releaseGl() {
+    if (!gl_) return;
+    Gl& s = *gl_;
+    for (GLuint p : {s.lit, s.depth, s.sprite, s.bright, s.blur, s.composite, s.ui})
+        if (p) glDeleteProgram(p);
+    for (GLuint v : {s.emptyVao, s.spriteVao, s.uiVao})
+        if (v) glDeleteVertexArrays(1, &v);
+    for (GLuint b : {s.instanceBuf, s.spriteVbo, s.uiVbo})
+        if (b) glDeleteBuffers(1, &b);
+    if (s.whiteTex) glDeleteTextures(1, &s.whiteTex);
+    for (auto& [k, e] : s.meshes)
+        deleteMesh(e.gpu);
+    for (auto& [k, t] : s.materialTextures)
+        if (t != s.whiteTex && t) glDeleteTextures(1, &t);
+    for (auto& [k, t] : s.uiTextures)
+        glDeleteTextures(1, &t.tex);
+    for (auto& b : s.staticBatches)
+        deleteMesh(b.gpu);
+    for (Target* t : {&s.sceneMsaa, &s.scene, &s.finalTarget, &s.bloomA, &s.bloomB})
+        freeTarget(*t);
+    if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
+    if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
+    gl_.reset();
+    rendered_ = false;
+}
+
+Camera* Renderer::activeCamera() const {
+    return gl_ ? gl_->camera.get() : nullptr;
+}
+
+void Renderer::sceneLoaded(Scene&) {
+    if (gl_) gl_->staticSignature = 0; // rebuilt from the new scene's statics
+}
+
+void Renderer::drawLine(const Vec3& a, const Vec3& b, const Color& c) {
+    if (gl_) lines_.push_back({a, b, c});
+}
+
+namespace {
+
+// Draw items of one frame.
+struct DynamicItem {
+    const GpuMesh* mesh;
+    const GpuMesh* shadowMesh; // same instances, coarser mesh for the shadow map
+    GLuint tex;
+    bool castShadows;
+    float distance;
+    Instance instance;
+};
+struct TransparentItem {
+    const GpuMesh* mesh;
+    GLuint tex;
+    float distance;
+    Instance instance;
+};
+
+} // namespace
+
+void Renderer::render() {
+    if (!gl_ || !gl_->ok || !window_) {
+        lines_.clear();
+        return;
+    }
+    Gl& s = *gl_;
+    ++s.frame;
+    RenderStats st;
+    int W = 0, H = 0;
+    window_->drawableSize(W, H);
+    if (W <= 0 || H <= 0) {
+        lines_.clear();
+        return; // minimised
+    }
+    st.width = W;
+    st.height = H;
+
+    // Targets for the quality level and size ------------------------------------------------
+    const int quality = std::clamp(Application::qualityLevel(), 0, 2);
+    const float scale = quality == 0 ? 0.75f : 1.0f;
+    const int samples = quality == 2 ? 4 : 1;
+    const int shadowSize = quality == 0 ? 0 : quality == 1 ? 1024 : 2048;
+    const int sw = std::max(1, int(float(W) * scale)), sh = std::max(1, int(float(H) * scale));
+    st.sceneWidth = sw;
+    st.sceneHeight = sh;
+    if (quality != s.quality || W != s.width || H != s.height) {
+        for (Target* t : {&s.sceneMsaa, &s.scene, &s.finalTarget, &s.bloomA, &s.bloomB})
+            freeTarget(*t);
+        if (samples > 1) s.sceneMsaa = makeTarget(sw, sh, samples, true);
+        s.scene = makeTarget(sw, sh, 1, samples == 1);
+        s.finalTarget = makeTarget(W, H, 1, false);
+        s.bloomA = makeTarget(std::max(1, sw / 2), std::max(1, sh / 2), 1, false);
+        s.bloomB = makeTarget(std::max(1, sw / 2), std::max(1, sh / 2), 1, false);
+        s.quality = quality;
+        s.width = W;
+        s.height = H;
+    }
+    if (shadowSize != s.shadowSize) {
+        if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
+        if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
+        s.shadowFbo = s.shadowTex = 0;
+        s.shadowSize = shadowSize;
+        if (shadowSize > 0) {
+            glGenTextures(1, &s.shadowTex);
+            glBindTexture(GL_TEXTURE_2D, s.shadowTex);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize, shadowSize, 0,
+                         GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+            // Linear filtering on a comparison texture gives 2x2 percentage-closer filtering.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            glGenFramebuffers(1, &s.shadowFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTex, 0);
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+        }
+    }
+
+    // The camera ------------------------------------------------------------------------------
+    Engine& eng = Engine::current();
+    std::vector<Camera*> cams;
+    eng.findObjectsOfType(cams);
+    Camera* cam = nullptr;
+    for (Camera* c : cams) {
+        if (!c->enabled()) continue;
+        if (!cam || c->depth > cam->depth ||
+            (c->depth == cam->depth && c->isMainCamera() && !cam->isMainCamera()))
+            cam = c;
+    }
+    s.camera = cam;
+    std::vector<Light*> lights;
+    eng.findObjectsOfType(lights);
+    Light* light = nullptr;
+    for (Light* l : lights)
+        if (l->enabled()) {
+            light = l;
+            break;
+        }
+
+    // Material textures by recipe name (white when none or unknown).
+    auto textureFor = [&](const std::string& name) -> GLuint {
+        if (name.empty()) return s.whiteTex;
+        auto it = s.materialTextures.find(name);
+        if (it != s.materialTextures.end()) return it->second;
+        const CpuImage* img = textures_.get(name);
+        const GLuint t = img && imageUsable(*img) ? makeTexture(*img, true) : s.whiteTex;
+        s.materialTextures[name] = t;
+        return t;
+    };
+    auto gpuFor = [&](const std::shared_ptr<const Mesh>& m) -> const GpuMesh* {
+        if (!m) return nullptr;
+        auto it = s.meshes.find(m.get());
+        if (it != s.meshes.end() && !it->second.owner.expired() && it->second.version == m->version()) {
+            it->second.lastFrame = s.frame;
+            return &it->second.gpu;
+        }
+        if (it != s.meshes.end() && it->second.owner.expired()) s.badMeshes.erase(m.get());
+        std::string why;
+        if (!m->validate(&why)) {
+            if (s.badMeshes.insert(m.get()).second) logWarning("Renderer: a mesh is not drawn: {}", why);
+            return nullptr;
+        }
+        s.badMeshes.erase(m.get());
+        std::vector<Vertex> verts;
+        meshVertices(*m, verts);
+        auto& e = s.meshes[m.get()];
+        deleteMesh(e.gpu);
+        e.gpu = uploadMesh(verts, m->triangles);
+        e.owner = m;
+        e.version = m->version();
+        e.lastFrame = s.frame;
+        return &e.gpu;
+    };
+
+    // Gather renderers ------------------------------------------------------------------------
+    std::vector<MeshRenderer*> renderers;
+    eng.findObjectsOfType(renderers);
+    std::vector<MeshRenderer*> statics;
+    std::vector<DynamicItem> dynamics;
+    std::vector<TransparentItem> transparents;
+    const Vec3 camPos = cam ? cam->transform().position() : Vec3{0};
+    const float tanHalfFov =
+        cam ? std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.f, 179.f)) * 0.5f) : 1.f;
+    uint64_t signature = 1469598103934665603ull;
+    for (MeshRenderer* r : renderers) {
+        if (!r->enabled()) continue;
+        ++st.renderers;
+        MeshBlendShapes* bs = r->object().getComponent<MeshBlendShapes>();
+        // Round primitives stay out of the merge: instancing already draws them in few calls,
+        // and outside a batch they keep their distance-based detail.
+        const bool round = !r->mesh() && r->primitive != PrimitiveKind::Box &&
+                           r->primitive != PrimitiveKind::Plane && r->primitive != PrimitiveKind::Quad;
+        if (r->isStatic && !r->material.transparent && !bs && !round) {
+            statics.push_back(r);
+            const Handle h = r->handle();
+            signature = fnv(signature, &h, sizeof h);
+            const Mat4 m = r->transform().localToWorld();
+            signature = fnv(signature, &m, sizeof m);
+            const Material& mat = r->material;
+            signature = fnv(signature, &mat.color, sizeof mat.color);
+            signature = fnv(signature, mat.mainTexture.data(), mat.mainTexture.size());
+            signature = fnv(signature, &mat.tiling, sizeof(Vec2) * 2);
+            signature = fnv(signature, &mat.emission, sizeof mat.emission);
+            const bool flags[2] = {mat.unlit, r->castShadows};
+            signature = fnv(signature, flags, sizeof flags);
+            const auto mesh = r->drawnMesh();
+            const uint64_t mv[2] = {uint64_t(reinterpret_cast<uintptr_t>(mesh.get())), mesh->version()};
+            signature = fnv(signature, mv, sizeof mv);
+            continue;
+        }
+        const Mat4 model = r->transform().localToWorld();
+        const float distance = glm::length(Vec3(model[3]) - camPos);
+        // Round primitives get coarser with distance: the size on screen picks the detail, and
+        // shadows use one step coarser still.
+        int detail = 1;
+        if (!r->mesh() && !bs && cam) {
+            const float radius = 0.5f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                                  glm::length(Vec3(model[2]))});
+            const float pixels = radius / (std::max(distance, 0.01f) * tanHalfFov) * float(H) * 0.5f;
+            detail = pixels < 40 ? 0 : pixels < 250 ? 1 : 2;
+        }
+        std::shared_ptr<const Mesh> mesh = r->drawnMesh(detail);
+        if (bs) mesh = bs->apply(mesh);
+        const GpuMesh* g = gpuFor(mesh);
+        if (!g || g->indexCount == 0) continue;
+        const Instance in = makeInstance(model, r->material);
+        const GLuint tex = textureFor(r->material.mainTexture);
+        if (r->material.transparent) {
+            transparents.push_back({g, tex, distance, in});
+        } else {
+            const GpuMesh* shadowMesh = detail > 0 ? gpuFor(r->drawnMesh(detail - 1)) : g;
+            dynamics.push_back(
+                {g, shadowMesh ? shadowMesh : g, tex, r->castShadows && !r->material.unlit, distance, in});
+        }
+    }
+
+    // Static batches: rebuilt only when the set of static objects changes.
+    if (signature != s.staticSignature) {
+        for (auto& b : s.staticBatches)
+            deleteMesh(b.gpu);
+        s.staticBatches.clear();
+        std::vector<std::vector<MeshRenderer*>> groups;
+        std::vector<Material> mats;
+        for (MeshRenderer* r : statics) {
+            size_t i = 0;
+            while (i < mats.size() && !(mats[i] == r->material))
+                ++i;
+            if (i == mats.size()) {
+                mats.push_back(r->material);
+                groups.emplace_back();
+            }
+            groups[i].push_back(r);
+        }
+        for (size_t gi = 0; gi < groups.size(); ++gi) {
+            std::vector<Vertex> verts;
+            std::vector<uint32_t> idx;
+            for (MeshRenderer* r : groups[gi]) {
+                const auto mesh = r->drawnMesh();
+                std::string why;
+                if (!mesh->validate(&why)) continue;
+                std::vector<Vertex> local;
+                meshVertices(*mesh, local);
+                const Mat4 m = r->transform().localToWorld();
+                const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+                const uint32_t base = uint32_t(verts.size());
+                for (Vertex v : local) {
+                    v.pos = Vec3(m * Vec4(v.pos, 1));
+                    const Vec3 n = nm * v.normal;
+                    v.normal = glm::length(n) > 1e-12f ? glm::normalize(n) : Vec3{0, 1, 0};
+                    verts.push_back(v);
+                }
+                // A mirroring scale flips the winding; turn the triangles back.
+                const bool mirrored = glm::determinant(glm::mat3(m)) < 0;
+                for (size_t t = 0; t + 2 < mesh->triangles.size(); t += 3) {
+                    idx.push_back(base + mesh->triangles[t]);
+                    idx.push_back(base + mesh->triangles[t + (mirrored ? 2 : 1)]);
+                    idx.push_back(base + mesh->triangles[t + (mirrored ? 1 : 2)]);
+                }
+            }
+            if (idx.empty()) continue;
+            s.staticBatches.push_back({uploadMesh(verts, idx), mats[gi], int(idx.size() / 3)});
+        }
+        s.staticSignature = signature;
+        s.staticRenderers = int(statics.size());
+    }
+    st.staticBatches = int(s.staticBatches.size());
+    st.staticRenderers = s.staticRenderers;
+
+    // Instances: static batches first, then dynamic groups, then transparent objects.
+    std::sort(dynamics.begin(), dynamics.end(), [](const DynamicItem& a, const DynamicItem& b) {
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.tex != b.tex) return a.tex < b.tex;
+        if (a.castShadows != b.castShadows) return a.castShadows > b.castShadows;
+        return a.distance < b.distance; // near first inside a draw: hidden pixels are skipped early
+    });
+    std::sort(transparents.begin(), transparents.end(),
+              [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });
+    s.instances.clear();
+    for (auto& b : s.staticBatches)
+        s.instances.push_back(makeInstance(Mat4(1), b.material));
+    const size_t dynFirst = s.instances.size();
+    for (auto& d : dynamics)
+        s.instances.push_back(d.instance);
+    const size_t transFirst = s.instances.size();
+    for (auto& t : transparents)
+        s.instances.push_back(t.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuf);
+    if (s.instances.size() > s.instanceCap) {
+        s.instanceCap = std::max<size_t>(s.instances.size() * 2, 256);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.instanceCap * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+    }
+    if (!s.instances.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(s.instances.size() * sizeof(Instance)),
+                        s.instances.data());
+
+    // Runs of equal mesh + texture become one instanced draw.
+    struct Group {
+        const GpuMesh* mesh;
+        const GpuMesh* shadowMesh;
+        GLuint tex;
+        bool castShadows;
+        size_t first;
+        int count;
+    };
+    std::vector<Group> groups;
+    for (size_t i = 0; i < dynamics.size(); ++i) {
+        const auto& d = dynamics[i];
+        if (!groups.empty() && groups.back().mesh == d.mesh && groups.back().tex == d.tex &&
+            groups.back().castShadows == d.castShadows)
+            ++groups.back().count;
+        else
+            groups.push_back({d.mesh, d.shadowMesh, d.tex, d.castShadows, dynFirst + i, 1});
+    }
+
+    auto drawInstanced = [&](const GpuMesh& g, size_t first, int count) {
+        glBindVertexArray(g.vao);
+        bindInstances(s.instanceBuf, first);
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+        ++st.drawCalls;
+    };
+
+    // Shadow map ------------------------------------------------------------------------------
+    Mat4 lightViewProj(1);
+    const bool shadows = cam && light && light->castShadows && s.shadowSize > 0;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW); // see mesh.h: faces run clockwise on screen
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (shadows) {
+        const Vec3 dir = glm::normalize(light->transform().forward());
+        const float radius = std::max(1.f, light->shadowDistance * 0.5f);
+        const Vec3 centre = camPos + cam->transform().forward() * radius;
+        const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+        const Mat4 lv = glm::lookAtLH(centre - dir * radius * 3.f, centre, up);
+        Mat4 lp = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 6.f);
+        // Snap to whole shadow texels so edges do not crawl as the camera moves.
+        Vec4 o = lp * lv * Vec4(0, 0, 0, 1);
+        const float half = float(s.shadowSize) * 0.5f;
+        lp[3][0] += (std::round(o.x * half) - o.x * half) / half;
+        lp[3][1] += (std::round(o.y * half) - o.y * half) / half;
+        lightViewProj = lp * lv;
+        glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+        glViewport(0, 0, s.shadowSize, s.shadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(s.depth);
+        glUniformMatrix4fv(s.depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        const int before = st.drawCalls;
+        for (size_t i = 0; i < s.staticBatches.size(); ++i)
+            if (!s.staticBatches[i].material.unlit) drawInstanced(s.staticBatches[i].gpu, i, 1);
+        for (auto& g : groups)
+            if (g.castShadows) drawInstanced(*g.shadowMesh, g.first, g.count);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        st.shadowDrawCalls = st.drawCalls - before;
+    }
+
+    // The camera's pass -----------------------------------------------------------------------
+    const Target& sceneTarget = samples > 1 ? s.sceneMsaa : s.scene;
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.fbo);
+    glViewport(0, 0, sw, sh);
+    const Color clear = cam ? cam->clearColor : Color{0, 0, 0, 1};
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const int sceneBefore = st.drawCalls;
+    Mat4 view(1), viewProj(1);
+    if (cam) {
+        view = cam->viewMatrix();
+        viewProj = cam->projectionMatrix(float(W) / float(H)) * view;
+        glUseProgram(s.lit);
+        glUniformMatrix4fv(s.litViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(s.litLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform1i(s.litShadows, shadows ? (quality == 2 ? 4 : 1) : 0);
+        glUniform1f(s.litShadowStrength, light ? std::clamp(light->shadowStrength, 0.f, 1.f) : 0.f);
+        glUniform2f(s.litShadowTexel, shadows ? 1.f / float(s.shadowSize) : 0.f,
+                    shadows ? 1.f / float(s.shadowSize) : 0.f);
+        const Vec3 toLight =
+            light ? -glm::normalize(light->transform().forward()) : glm::normalize(Vec3{0.3f, 0.8f, -0.5f});
+        const Color lc = light ? light->color : Color{1, 1, 1, 1};
+        const float li = light ? light->intensity : 0.8f;
+        const Color amb = light ? light->ambientColor : Color{0.4f, 0.4f, 0.45f, 1};
+        glUniform3f(s.litLightDir, toLight.x, toLight.y, toLight.z);
+        glUniform3f(s.litLightColor, lc.r * li, lc.g * li, lc.b * li);
+        glUniform3f(s.litAmbient, amb.r, amb.g, amb.b);
+        glUniform1i(s.litTex, 0);
+        glUniform1i(s.litShadow, 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadows ? s.shadowTex : 0);
+        glActiveTexture(GL_TEXTURE0);
+
+        for (size_t i = 0; i < s.staticBatches.size(); ++i) {
+            glBindTexture(GL_TEXTURE_2D, textureFor(s.staticBatches[i].material.mainTexture));
+            drawInstanced(s.staticBatches[i].gpu, i, 1);
+            st.triangles += s.staticBatches[i].triangles;
+        }
+        for (auto& g : groups) {
+            glBindTexture(GL_TEXTURE_2D, g.tex);
+            drawInstanced(*g.mesh, g.first, g.count);
+            st.triangles += int64_t(g.mesh->indexCount / 3) * g.count;
+        }
+
+        // Particles and lines: camera-facing sprites, blended, depth-tested but not written.
+        s.spriteVerts.clear();
+        struct SpriteRun {
+            size_t first, count;
+            bool additive;
+        };
+        std::vector<SpriteRun> runs;
+        std::vector<ParticleEmitter*> emitters;
+        eng.findObjectsOfType(emitters);
+        const Vec3 cr = cam->transform().right(), cu = cam->transform().up();
+        auto push = [&](const Vec3& p, float u, float v, const Vec4& c) {
+            s.spriteVerts.insert(s.spriteVerts.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
+        };
+        for (ParticleEmitter* e : emitters) {
+            if (!e->enabled() || e->particles().empty()) continue;
+            const size_t first = s.spriteVerts.size() / 9;
+            const float hs = e->size * 0.5f;
+            for (const Particle& p : e->particles()) {
+                const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
+                const Vec4 c = glm::mix(toVec4(e->color), toVec4(e->endColor), t);
+                const Vec3 a = p.position + (-cr - cu) * hs, b = p.position + (cr - cu) * hs;
+                const Vec3 d = p.position + (cr + cu) * hs, f = p.position + (-cr + cu) * hs;
+                push(a, 0, 0, c);
+                push(b, 1, 0, c);
+                push(d, 1, 1, c);
+                push(a, 0, 0, c);
+                push(d, 1, 1, c);
+                push(f, 0, 1, c);
+            }
+            st.particles += int(e->particles().size());
+            runs.push_back({first, s.spriteVerts.size() / 9 - first, e->additive});
+        }
+        const size_t lineFirst = s.spriteVerts.size() / 9;
+        for (const Line& l : lines_) {
+            push(l.a, 0.5f, 0.5f, toVec4(l.c));
+            push(l.b, 0.5f, 0.5f, toVec4(l.c));
+        }
+        if (!s.spriteVerts.empty()) {
+            glBindVertexArray(s.spriteVao);
+            glBindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
+            const size_t bytes = s.spriteVerts.size() * sizeof(float);
+            if (bytes > s.spriteCap) {
+                s.spriteCap = bytes * 2;
+                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.spriteCap), nullptr, GL_STREAM_DRAW);
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), s.spriteVerts.data());
+            glUseProgram(s.sprite);
+            glUniformMatrix4fv(s.spriteViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            for (const SpriteRun& r : runs) {
+                if (r.additive)
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                else
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(r.count));
+                ++st.drawCalls;
+                st.triangles += int64_t(r.count / 3);
+            }
+            if (!lines_.empty()) {
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDrawArrays(GL_LINES, GLint(lineFirst), GLsizei(lines_.size() * 2));
+                ++st.drawCalls;
+            }
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+
+        // Transparent objects, far to near, both faces.
+        if (!transparents.empty()) {
+            glUseProgram(s.lit);
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            for (size_t i = 0; i < transparents.size(); ++i) {
+                glBindTexture(GL_TEXTURE_2D, transparents[i].tex);
+                drawInstanced(*transparents[i].mesh, transFirst + i, 1);
+                st.triangles += transparents[i].mesh->indexCount / 3;
+            }
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+        glEnable(GL_CULL_FACE);
+    }
+    lines_.clear();
+    st.sceneDrawCalls = st.drawCalls - sceneBefore;
+    glBindVertexArray(0);
+
+    // Resolve, post-processing or a plain copy into the final picture ---------------------------
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    if (samples > 1) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneMsaa.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.scene.fbo);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    const int postBefore = st.drawCalls;
+    if (cam && cam->postProcessing) {
+        glBindVertexArray(s.emptyVao);
+        glActiveTexture(GL_TEXTURE0);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.bloomA.fbo);
+        glViewport(0, 0, s.bloomA.w, s.bloomA.h);
+        glUseProgram(s.bright);
+        glUniform1i(s.brightScene, 0);
+        glUniform1f(s.brightThreshold, cam->bloomThreshold);
+        glBindTexture(GL_TEXTURE_2D, s.scene.tex);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glUseProgram(s.blur);
+        glUniform1i(s.blurSrc, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.bloomB.fbo);
+        glUniform2f(s.blurStep, 1.f / float(s.bloomA.w), 0);
+        glBindTexture(GL_TEXTURE_2D, s.bloomA.tex);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.bloomA.fbo);
+        glUniform2f(s.blurStep, 0, 1.f / float(s.bloomA.h));
+        glBindTexture(GL_TEXTURE_2D, s.bloomB.tex);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.finalTarget.fbo);
+        glViewport(0, 0, W, H);
+        glUseProgram(s.composite);
+        glUniform1i(s.compScene, 0);
+        glUniform1i(s.compBloom, 1);
+        glUniform1f(s.compBloomIntensity, std::max(0.f, cam->bloomIntensity));
+        glUniform1f(s.compExposure, cam->exposure);
+        glUniform1f(s.compContrast, cam->contrast);
+        glUniform1f(s.compSaturation, cam->saturation);
+        glUniform3f(s.compTint, cam->tint.r, cam->tint.g, cam->tint.b);
+        glBindTexture(GL_TEXTURE_2D, s.scene.tex);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, s.bloomA.tex);
+        glActiveTexture(GL_TEXTURE0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        st.drawCalls += 4;
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.finalTarget.fbo);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, sw == W ? GL_NEAREST : GL_LINEAR);
+    }
+    st.postDrawCalls = st.drawCalls - postBefore;
+
+    // UI ----------------------------------------------------------------------------------------
+    glBindFramebuffer(GL_FRAMEBUFFER, s.finalTarget.fbo);
+    glViewport(0, 0, W, H);
+    UiDrawList list;
+    if (auto& source = uiDrawSource()) source(W, H, list);
+    st.uiQuads = int(list.quads.size());
+    if (!list.quads.empty()) {
+        auto texFor = [&](const CpuImage* img) -> GLuint {
+            if (!img || !imageUsable(*img)) return s.whiteTex;
+            auto& t = s.uiTextures[img];
+            if (!t.tex || t.version != img->version || t.w != img->width || t.h != img->height) {
+                if (t.tex) glDeleteTextures(1, &t.tex);
+                t.tex = makeTexture(*img, false);
+                t.version = img->version;
+                t.w = img->width;
+                t.h = img->height;
+            }
+            t.lastFrame = s.frame;
+            return t.tex;
+        };
+        struct UiRun {
+            GLuint tex;
+            Vec4 clip;
+            size_t first, count;
+        };
+        std::vector<UiRun> runs;
+        s.uiVerts.clear();
+        for (const UiQuad& q : list.quads) {
+            const GLuint tex = texFor(q.image);
+            const size_t first = s.uiVerts.size() / 12;
+            if (runs.empty() || runs.back().tex != tex || runs.back().clip != q.clip)
+                runs.push_back({tex, q.clip, first, 0});
+            runs.back().count += 6;
+            const float fm = float(std::clamp(q.fillMethod, 0, 3)), fa = std::clamp(q.fillAmount, 0.f, 1.f);
+            auto v = [&](float x, float y, float u, float w, float lx, float ly) {
+                s.uiVerts.insert(s.uiVerts.end(),
+                                 {x, y, u, w, q.color.r, q.color.g, q.color.b, q.color.a, lx, ly, fm, fa});
+            };
+            v(q.min.x, q.min.y, q.uvMin.x, q.uvMin.y, 0, 0);
+            v(q.max.x, q.min.y, q.uvMax.x, q.uvMin.y, 1, 0);
+            v(q.max.x, q.max.y, q.uvMax.x, q.uvMax.y, 1, 1);
+            v(q.min.x, q.min.y, q.uvMin.x, q.uvMin.y, 0, 0);
+            v(q.max.x, q.max.y, q.uvMax.x, q.uvMax.y, 1, 1);
+            v(q.min.x, q.max.y, q.uvMin.x, q.uvMax.y, 0, 1);
+        }
+        glBindVertexArray(s.uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+        const size_t bytes = s.uiVerts.size() * sizeof(float);
+        if (bytes > s.uiCap) {
+            s.uiCap = bytes * 2;
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.uiCap), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), s.uiVerts.data());
+        glUseProgram(s.ui);
+        glUniform2f(s.uiScreen, float(W), float(H));
+        glUniform1i(s.uiTex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        for (const UiRun& r : runs) {
+            const bool clipped = r.clip != Vec4(0);
+            if (clipped) {
+                const int x0 = int(std::floor(r.clip.x)), y0 = int(std::floor(r.clip.y));
+                const int x1 = int(std::ceil(r.clip.z)), y1 = int(std::ceil(r.clip.w));
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(x0, H - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glBindTexture(GL_TEXTURE_2D, r.tex);
+            glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(r.count));
+            ++st.drawCalls;
+            ++st.uiDrawCalls;
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glBindVertexArray(0);
+    }
+
+    // To the window ----------------------------------------------------------------------------
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.finalTarget.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    // Forget GPU copies of meshes and images nobody drew for a while.
+    if (s.frame % 120 == 0) {
+        for (auto it = s.meshes.begin(); it != s.meshes.end();)
+            if (it->second.owner.expired() || s.frame - it->second.lastFrame > 600) {
+                deleteMesh(it->second.gpu);
+                it = s.meshes.erase(it);
+            } else {
+                ++it;
+            }
+    }
+    for (auto it = s.uiTextures.begin(); it != s.uiTextures.end();)
+        if (s.frame - it->second.lastFrame > 2) {
+            glDeleteTextures(1, &it->second.tex);
+            it = s.uiTextures.erase(it);
+        } else {
+            ++it;
+        }
+    stats_ = st;
+    rendered_ = true;
+}
+
+bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (!gl_ || !rendered_ || !window_) return false;
+    window_->makeCurrent();
+    Gl& s = *gl_;
+    width = s.finalTarget.w;
+    height = s.finalTarget.h;
+    std::vector<uint8_t> raw(size_t(width) * size_t(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.finalTarget.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows run bottom to top; images top to bottom. The picture is opaque.
+    rgba.resize(raw.size());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&rgba[size_t(y) * row], &raw[size_t(height - 1 - y) * row], row);
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    return true;
+}
+
+bool Renderer::screenshot(const std::string& path) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    if (!readPixels(px, w, h)) {
+        logWarning("Screenshot: nothing has been rendered yet");
+        return false;
+    }
+    std::string why;
+    if (!writePng(path, w, h, px, &why)) {
+        logError("Screenshot: {}", why);
+        return false;
+    }
+    logInfo("Screenshot: {}x{} written to '{}'", w, h, path);
+    return true;
+}
+
+} // namespace hb
