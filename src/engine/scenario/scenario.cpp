@@ -446,6 +446,8 @@ bool ScenarioRunner::runStep(const ScenarioStep& s) {
                 comps[ti ? ti->name : "?"] = dumpFields(*comp);
             }
             out["active"] = t.object->activeSelf();
+            out["position"] = FieldCodec<Vec3>::write(t.object->transform.position());
+            out["eulerAngles"] = FieldCodec<Vec3>::write(t.object->transform.eulerAngles());
             out["components"] = comps;
         }
         const std::string text = out.dump(-1, ' ', false, Json::error_handler_t::replace);

@@ -79,10 +79,11 @@ TEST_F(BootTest, TheLoadingBarIsFullAfterTheDelayThenFollowsTheLoad) {
     hb::Image* bar = handler->FillImage.get();
     runSeconds(1);
     EXPECT_NEAR(bar->fillAmount(), 0.5f, 0.03f) << "Gameplay: 2 s";
-    engine->asyncObjectsPerFrame = 1; // a slow load, so the bar can be seen following it
+    // A slow load (a few dozen frames whatever the scene's size), so the bar can be seen following it.
+    engine->asyncObjectsPerFrame = 25;
     float lowest = 1;
     bool full = false;
-    for (int i = 0; i < 200 && sceneName() == "Loading"; ++i) {
+    for (int i = 0; i < 2000 && sceneName() == "Loading"; ++i) {
         frames(1);
         if (sceneName() != "Loading") break;
         full = full || bar->fillAmount() >= 1.0f;
