@@ -1,0 +1,29 @@
+// gameplay/sound_cues: level play's calls into the sound service with the scene's clip holder.
+// Nothing plays when the scene has no AudioClipsSource (fixture scenes). Depends on audio.
+#pragma once
+
+#include "audio/audio_clips_source.h"
+#include "audio/sound_manager.h"
+
+namespace gameplay {
+
+using ClipSlot = hb::ClipRef AudioClipsSource::*;
+
+inline void playEffect(ClipSlot slot) {
+    AudioClipsSource* clips = AudioClipsSource::Instance.get();
+    if (SoundManager* s = clips ? SoundManager::instance() : nullptr) s->PlayEffect(clips->*slot);
+}
+inline void stopEffect(ClipSlot slot) {
+    AudioClipsSource* clips = AudioClipsSource::Instance.get();
+    if (SoundManager* s = clips ? SoundManager::instance() : nullptr) s->StopEffect(clips->*slot);
+}
+inline void playMusic(ClipSlot slot) {
+    AudioClipsSource* clips = AudioClipsSource::Instance.get();
+    if (SoundManager* s = clips ? SoundManager::instance() : nullptr) s->PlayBackgroundMusic(clips->*slot);
+}
+inline void stopMusic(ClipSlot slot) {
+    AudioClipsSource* clips = AudioClipsSource::Instance.get();
+    if (SoundManager* s = clips ? SoundManager::instance() : nullptr) s->StopBackgroundMusic(clips->*slot);
+}
+
+} // namespace gameplay
