@@ -57,22 +57,23 @@ TEST(BootFlow, ATruncatedSaveStillBootsToAMenuAndIsKept) {
     EXPECT_EQ(storeDump(d).value("GameData", ""), "{\"Coins\":") << "the damaged entry is not overwritten";
 }
 
-// The regular road through the placeholder screens' buttons, and home again.
+// The regular road through the screens' buttons (tapped through the UI), a restart, and home again.
 TEST(BootFlow, TheRegularRoadLeadsFromTheMainMenuToALevelAndHome) {
     TempDir d;
     const std::string file = d.write("road.scenario", R"(wait-frames 2
-call Canvas/PlayButton:Button Click
+tap Canvas/PlayButton
 wait-scene ModeSelection 6
-call Canvas/CatModeButton:Button Click
+tap Canvas/CatModeButton
 wait-scene LevelSelection 6
-call Canvas/LevelButton:Button Click
+tap Canvas/LevelButton
 wait-scene PlayerCustomization 6
-call Canvas/LetsGoButton:Button Click
+tap Canvas/LetsGoButton
 wait-scene Gameplay 4
-call Canvas/RestartButton:Button Click
+wait-frames 2
+call @UIManager RestartBtn
 wait-frames 2
 expect-scene Gameplay
-call Canvas/HomeButton:Button Click
+call @UIManager MainMenuBtn
 wait-scene MainMenu 1
 quit
 )");
