@@ -9,14 +9,7 @@ namespace gameplay {
 namespace {
 
 bool isOfType(const hb::TypeInfo* t, std::string_view type) {
-    for (int depth = 0; t && depth < 16; ++depth) {
-        if (t->name == type) return true;
-        const hb::TypeInfo* next = nullptr;
-        for (const auto& b : t->bases)
-            if ((next = hb::TypeRegistry::get().find(b))) break;
-        t = next;
-    }
-    return false;
+    return t && t->isA(type);
 }
 
 struct FoundField {
@@ -26,14 +19,9 @@ struct FoundField {
 
 FoundField findField(const hb::Behaviour& b, std::string_view name) {
     const hb::TypeInfo* t = b.typeInfo();
-    for (int depth = 0; t && depth < 16; ++depth) {
-        if (const hb::FieldInfo* f = t->field(name))
-            return {f, t->fromBehaviour(const_cast<hb::Behaviour*>(&b))};
-        const hb::TypeInfo* next = nullptr;
-        for (const auto& base : t->bases)
-            if ((next = hb::TypeRegistry::get().find(base))) break;
-        t = next;
-    }
+    const hb::TypeInfo* owner = nullptr;
+    if (const hb::FieldInfo* f = t ? t->findField(name, &owner) : nullptr)
+        return {f, owner->fromBehaviour(const_cast<hb::Behaviour*>(&b))};
     return {};
 }
 
@@ -101,14 +89,7 @@ hb::SceneObject* refField(const hb::Behaviour& b, std::string_view field) {
 
 bool call(hb::Behaviour& b, std::string_view method) {
     const hb::TypeInfo* t = b.typeInfo();
-    bool known = false;
-    for (int depth = 0; t && depth < 16 && !known; ++depth) {
-        known = t->method(method) != nullptr;
-        const hb::TypeInfo* next = nullptr;
-        for (const auto& base : t->bases)
-            if ((next = hb::TypeRegistry::get().find(base))) break;
-        t = next;
-    }
+    const bool known = t && t->findMethod(method) != nullptr;
     if (!known) {
         hb::logDebug("'{}' has no method '{}'", b.name(), method);
         return false;

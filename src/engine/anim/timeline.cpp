@@ -499,15 +499,10 @@ namespace {
 // The component of O whose registered type (or a base of it) is TYPE; "" takes the first one that
 // has METHOD.
 Behaviour* componentFor(SceneObject& o, const std::string& type, const std::string& method) {
-    for (auto& c : o.components()) {
-        for (const TypeInfo* t = c->typeInfo(); t;) {
-            if (type.empty() ? t->method(method) != nullptr : t->name == type) return c.get();
-            const TypeInfo* next = nullptr;
-            for (auto& b : t->bases)
-                if ((next = TypeRegistry::get().find(b))) break;
-            t = next;
-        }
-    }
+    for (auto& c : o.components())
+        if (const TypeInfo* t = c->typeInfo();
+            t && (type.empty() ? t->findMethod(method) != nullptr : t->isA(type)))
+            return c.get();
     return nullptr;
 }
 

@@ -288,24 +288,8 @@ bool SceneLoader::readFields(Node& n) {
         const TypeInfo* ti = b->typeInfo();
         for (auto& [key, value] : c.items()) {
             if (key == "type" || key == "enabled") continue;
-            const FieldInfo* fi = nullptr;
             const TypeInfo* owner = nullptr;
-            for (const TypeInfo* t = ti; t && !fi;) {
-                fi = t->field(key);
-                owner = t;
-                if (!fi) {
-                    const TypeInfo* next = nullptr;
-                    for (auto& bn : t->bases) {
-                        const TypeInfo* bt = TypeRegistry::get().find(bn);
-                        if (bt && bt->field(key)) {
-                            next = bt;
-                            break;
-                        }
-                        if (!next) next = bt;
-                    }
-                    t = next;
-                }
-            }
+            const FieldInfo* fi = ti->findField(key, &owner);
             if (!fi) return fail(n, "component '" + ti->name + "' has no field '" + key + "'");
             cx.error.clear();
             if (!fi->read(owner->fromBehaviour(b), value, cx))

@@ -145,13 +145,11 @@ bool ScenarioRunner::resolve(const std::string& specIn, Target& out, std::string
     if (colon != std::string::npos) {
         const std::string type = spec.substr(colon + 1);
         const TypeInfo* want = TypeRegistry::get().find(type);
-        for (auto& c : o->components()) {
-            for (const TypeInfo* t = c->typeInfo(); t && !out.behaviour;) {
-                if (t == want) out.behaviour = c.get();
-                t = t->bases.empty() ? nullptr : TypeRegistry::get().find(t->bases.front());
+        for (auto& c : o->components())
+            if (const TypeInfo* t = c->typeInfo(); t && want && t->isA(want)) {
+                out.behaviour = c.get();
+                break;
             }
-            if (out.behaviour) break;
-        }
         if (!out.behaviour) {
             why = "'" + path + "' has no " + type;
             return false;
@@ -381,13 +379,12 @@ bool ScenarioRunner::runStep(const ScenarioStep& s) {
             }
             return fail(s, "objects can only set 'active'; name a component with path:Type");
         }
-        for (const TypeInfo* ti = t.behaviour->typeInfo(); ti;) {
-            if (const FieldInfo* f = ti->field(a[2])) {
-                FieldContext cx;
-                if (!f->read(ti->fromBehaviour(t.behaviour), parseValue(a[3]), cx)) return fail(s, cx.error);
-                return true;
-            }
-            ti = ti->bases.empty() ? nullptr : TypeRegistry::get().find(ti->bases.front());
+        const TypeInfo* ti = t.behaviour->typeInfo();
+        const TypeInfo* owner = nullptr;
+        if (const FieldInfo* f = ti ? ti->findField(a[2], &owner) : nullptr) {
+            FieldContext cx;
+            if (!f->read(owner->fromBehaviour(t.behaviour), parseValue(a[3]), cx)) return fail(s, cx.error);
+            return true;
         }
         if (a[2] == "enabled") {
             t.behaviour->setEnabled(parseValue(a[3]) == Json(true));

@@ -172,7 +172,7 @@ SceneObject* Engine::copySubtree(const SceneObject& src, RemapTable& table,
             for (const TypeInfo* t = ti; t;) {
                 for (auto& f : t->fields)
                     f.read(t->fromBehaviour(copy.get()), f.write(t->fromBehaviour(c.get())), cx);
-                t = t->bases.empty() ? nullptr : TypeRegistry::get().find(t->bases.front());
+                t = t->baseType();
             }
         } else {
             logWarning("'{}' copy: a component of an unregistered type was left out", src.name);
@@ -201,7 +201,7 @@ SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* paren
         for (const TypeInfo* t = to->typeInfo(); t;) {
             for (auto& f : t->fields)
                 if (f.remap) f.remap(t->fromBehaviour(to), table);
-            t = t->bases.empty() ? nullptr : TypeRegistry::get().find(t->bases.front());
+            t = t->baseType();
         }
     }
     // Commit: register and wake.
@@ -430,10 +430,7 @@ Behaviour* Engine::findBehaviourByTypeName(std::string_view name, bool includeIn
     for (Behaviour* b : behaviours_) {
         if (!b || b->destroyRequested_) continue;
         if (!includeInactive && !b->object().activeInHierarchy()) continue;
-        for (const TypeInfo* t = b->typeInfo(); t;) {
-            if (t == want) return b;
-            t = t->bases.empty() ? nullptr : TypeRegistry::get().find(t->bases.front());
-        }
+        if (const TypeInfo* t = b->typeInfo(); t && t->isA(want)) return b;
     }
     return nullptr;
 }

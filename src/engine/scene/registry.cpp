@@ -21,6 +21,42 @@ const MethodInfo* TypeInfo::method(std::string_view n) const {
     return nullptr;
 }
 
+const TypeInfo* TypeInfo::baseType() const {
+    for (auto& b : bases)
+        if (const TypeInfo* t = TypeRegistry::get().find(b)) return t;
+    return nullptr;
+}
+
+bool TypeInfo::isA(const TypeInfo* other) const {
+    for (const TypeInfo* t = this; t; t = t->baseType())
+        if (t == other) return true;
+    return false;
+}
+
+bool TypeInfo::isA(std::string_view typeName) const {
+    for (const TypeInfo* t = this; t; t = t->baseType())
+        if (t->name == typeName) return true;
+    return false;
+}
+
+const FieldInfo* TypeInfo::findField(std::string_view n, const TypeInfo** owner) const {
+    for (const TypeInfo* t = this; t; t = t->baseType())
+        if (const FieldInfo* f = t->field(n)) {
+            if (owner) *owner = t;
+            return f;
+        }
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::findMethod(std::string_view n, const TypeInfo** owner) const {
+    for (const TypeInfo* t = this; t; t = t->baseType())
+        if (const MethodInfo* m = t->method(n)) {
+            if (owner) *owner = t;
+            return m;
+        }
+    return nullptr;
+}
+
 bool MethodArg::parse(ArgKind kind, std::string_view text, MethodArg& out) {
     switch (kind) {
     case ArgKind::None:
@@ -97,31 +133,10 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
     return v;
 }
 
-namespace {
-template <class F>
-bool walkChain(const TypeInfo* t, F&& f) {
-    while (t) {
-        if (f(*t)) return true;
-        const TypeInfo* next = nullptr;
-        for (auto& b : t->bases)
-            if ((next = TypeRegistry::get().find(b))) break;
-        t = next;
-    }
-    return false;
-}
-} // namespace
-
 bool callMethod(Behaviour& b, std::string_view name, const MethodArg& arg, Json* result) {
-    const MethodInfo* found = nullptr;
-    void* self = nullptr;
-    walkChain(b.typeInfo(), [&](const TypeInfo& t) {
-        if (const MethodInfo* m = t.method(name)) {
-            found = m;
-            self = t.fromBehaviour(&b);
-            return true;
-        }
-        return false;
-    });
+    const TypeInfo* ti = b.typeInfo();
+    const TypeInfo* owner = nullptr;
+    const MethodInfo* found = ti ? ti->findMethod(name, &owner) : nullptr;
     if (!found) {
         logWarning("'{}' has no method '{}'", b.name(), name);
         return false;
@@ -140,19 +155,18 @@ bool callMethod(Behaviour& b, std::string_view name, const MethodArg& arg, Json*
         }
         a.kind = found->arg;
     }
-    Json r = found->call(self, a);
+    Json r = found->call(owner->fromBehaviour(&b), a);
     if (result) *result = std::move(r);
     return true;
 }
 
 Json dumpFields(const Behaviour& b) {
     Json out = Json::object();
-    walkChain(b.typeInfo(), [&](const TypeInfo& t) {
-        void* self = t.fromBehaviour(const_cast<Behaviour*>(&b));
-        for (auto& f : t.fields)
+    for (const TypeInfo* t = b.typeInfo(); t; t = t->baseType()) {
+        void* self = t->fromBehaviour(const_cast<Behaviour*>(&b));
+        for (auto& f : t->fields)
             if (!out.contains(f.name)) out[f.name] = f.write(self);
-        return false;
-    });
+    }
     out["enabled"] = b.enabled();
     return out;
 }

@@ -69,8 +69,17 @@ struct TypeInfo {
     std::vector<MethodInfo> methods;
     std::vector<std::string> bases;
 
+    // Declared on this type only.
     const FieldInfo* field(std::string_view n) const;
     const MethodInfo* method(std::string_view n) const;
+    // The first registered base type, or nullptr.
+    const TypeInfo* baseType() const;
+    // This type or one of its bases is OTHER.
+    bool isA(const TypeInfo* other) const;
+    bool isA(std::string_view typeName) const;
+    // On this type or its bases; OWNER receives the type that declares it (for fromBehaviour).
+    const FieldInfo* findField(std::string_view n, const TypeInfo** owner = nullptr) const;
+    const MethodInfo* findMethod(std::string_view n, const TypeInfo** owner = nullptr) const;
 };
 
 template <class T>

@@ -18,16 +18,6 @@ struct Later {
     }
 };
 
-const MethodInfo* findMethod(const TypeInfo* t, std::string_view name) {
-    while (t) {
-        if (const MethodInfo* m = t->method(name)) return m;
-        const TypeInfo* next = nullptr;
-        for (auto& b : t->bases)
-            if ((next = TypeRegistry::get().find(b))) break;
-        t = next;
-    }
-    return nullptr;
-}
 } // namespace
 
 Scheduler::~Scheduler() {
@@ -42,7 +32,8 @@ void Scheduler::clear() {
 }
 
 void Scheduler::invoke(Behaviour& target, std::string_view method, float delay, float repeat) {
-    const MethodInfo* m = findMethod(target.typeInfo(), method);
+    const TypeInfo* ti = target.typeInfo();
+    const MethodInfo* m = ti ? ti->findMethod(method) : nullptr;
     if (!m || m->arg != ArgKind::None) {
         logWarning("Delayed call '{}' on '{}': no such method without arguments; nothing scheduled", method,
                    target.name());
@@ -138,19 +129,10 @@ void Scheduler::run() {
             calls_.push_back(std::move(again));
             std::push_heap(calls_.begin(), calls_.end(), Later{});
         }
+        // Call through the type that declared the method (it may live on a base).
+        const TypeInfo* owner = nullptr;
         const TypeInfo* ti = b->typeInfo();
-        void* self = ti ? ti->fromBehaviour(b) : nullptr;
-        // The method may live on a base type: call through the type that declared it.
-        for (const TypeInfo* t = ti; t;) {
-            if (t->method(c.name) == c.method) {
-                self = t->fromBehaviour(b);
-                break;
-            }
-            const TypeInfo* next = nullptr;
-            for (auto& bn : t->bases)
-                if ((next = TypeRegistry::get().find(bn))) break;
-            t = next;
-        }
+        void* self = ti && ti->findMethod(c.name, &owner) == c.method ? owner->fromBehaviour(b) : nullptr;
         if (self) c.method->call(self, MethodArg::none());
     }
     // Routines: the ones present now, in start order.

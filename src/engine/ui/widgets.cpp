@@ -85,26 +85,14 @@ HB_TYPE(PanelAnimator) {
 
 namespace {
 
-template <class F>
-bool walkTypes(const TypeInfo* t, F&& f) {
-    while (t) {
-        if (f(*t)) return true;
-        const TypeInfo* next = nullptr;
-        for (auto& b : t->bases)
-            if ((next = TypeRegistry::get().find(b))) break;
-        t = next;
-    }
-    return false;
-}
-
 const MethodInfo* findMethod(const Behaviour& b, std::string_view name) {
-    const MethodInfo* found = nullptr;
-    walkTypes(b.typeInfo(), [&](const TypeInfo& t) { return (found = t.method(name)) != nullptr; });
-    return found;
+    const TypeInfo* t = b.typeInfo();
+    return t ? t->findMethod(name) : nullptr;
 }
 
 bool isOfType(const Behaviour& b, std::string_view type) {
-    return walkTypes(b.typeInfo(), [&](const TypeInfo& t) { return t.name == type; });
+    const TypeInfo* t = b.typeInfo();
+    return t && t->isA(type);
 }
 
 } // namespace
