@@ -2,7 +2,9 @@
 #include "support/run_game.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 namespace {
 
@@ -87,6 +89,11 @@ struct Road {
     const char* target;
     double delay;
 };
+
+// Test names then read "Roads/LoadingRoad.../Gameplay  # GetParam() = Gameplay".
+[[maybe_unused]] void PrintTo(const Road& r, std::ostream* os) {
+    *os << r.target;
+}
 
 class LoadingRoad : public ::testing::TestWithParam<Road> {};
 
