@@ -1,0 +1,313 @@
+#include "engine/physics/character_controller.h"
+
+#include "engine/log/log.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/registry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hb {
+
+using detail::ColliderRec;
+
+namespace {
+
+// What the capsule may bump into: solid colliders that are not part of the character itself.
+bool blocks(const btCollisionObject* o, const ColliderRec* self) {
+    const ColliderRec* r = recOf(o);
+    return r && r != self && r->collider && !r->collider->isTrigger && !(r->mover && r->mover == self);
+}
+
+struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
+    Sweep(const btVector3& from, const btVector3& to, const ColliderRec* self)
+        : ClosestConvexResultCallback(from, to), self(self) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return blocks(static_cast<btCollisionObject*>(p->m_clientObject), self);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        const btVector3 n = normalInWorld
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // Surfaces we slide along or move away from do not stop us.
+        if (n.dot(m_convexToWorld - m_convexFromWorld) >= -1e-6f) return m_closestHitFraction;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+    const ColliderRec* self;
+};
+
+struct Probe : btCollisionWorld::ClosestRayResultCallback {
+    Probe(const btVector3& from, const btVector3& to, const ColliderRec* self)
+        : ClosestRayResultCallback(from, to), self(self) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return blocks(static_cast<btCollisionObject*>(p->m_clientObject), self);
+    }
+    const ColliderRec* self;
+};
+
+struct Penetration : btCollisionWorld::ContactResultCallback {
+    Penetration(const btCollisionObject* me, const ColliderRec* self) : me(me), self(self) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return blocks(static_cast<btCollisionObject*>(p->m_clientObject), self);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        const float d = cp.getDistance();
+        if (d < -depth) {
+            depth = -d;
+            // The normal on B points towards A; push the capsule out along it.
+            normal = fromBt(cp.m_normalWorldOnB);
+            if (a->getCollisionObject() != me) normal = -normal;
+        }
+        return 0;
+    }
+    const btCollisionObject* me;
+    const ColliderRec* self;
+    float depth = 0;
+    Vec3 normal{0};
+};
+
+struct Hit {
+    Collider* collider = nullptr;
+    Vec3 point{0}, normal{0}, dir{0};
+    float length = 0;
+};
+
+struct SweepHit {
+    bool hit = false;
+    float distance = 0;
+    Vec3 point{0}, normal{0};
+    Collider* collider = nullptr;
+};
+
+} // namespace
+
+btCollisionShape* CharacterController::createShape(const Vec3&) const {
+    const float r = std::isfinite(radius) && radius > 0 ? radius : 0.5f;
+    const float h = std::max(std::isfinite(height) ? height : 2.0f, 2 * r);
+    return new btCapsuleShape(r, h - 2 * r);
+}
+
+uint32_t CharacterController::move(const Vec3& motion) {
+    Engine* e = Engine::currentOrNull();
+    PhysicsWorld* pw = e ? e->findModule<PhysicsWorld>() : nullptr;
+    ColliderRec* self = link_.rec;
+    if (!pw || !self || !self->own) {
+        if (!warnedDisabled_)
+            logWarning("CharacterController on '{}' moved while disabled; ignored", object().path());
+        warnedDisabled_ = true;
+        return CollidedNone;
+    }
+    warnedDisabled_ = false;
+    if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) {
+        logWarning("CharacterController on '{}': move by a non-finite vector ignored", object().path());
+        return flags_;
+    }
+    if (glm::length(motion) < minMoveDistance) return flags_;
+
+    PhysicsWorld::Impl& w = pw->impl();
+    auto* shape = static_cast<btConvexShape*>(self->sweep ? self->sweep.get() : self->shape.get());
+    // Stand-in for the capsule (without its skin) in the overlap test below.
+    btCollisionObject probe;
+    probe.setCollisionShape(shape);
+    probe.setUserPointer(self);
+    btCollisionObject* me = &probe;
+    const float skin = std::max(0.0f, std::isfinite(skinWidth) ? skinWidth : 0.0f);
+    const float cosLimit = std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 90.0f)));
+    const Vec3 up(0, 1, 0);
+    Transform& tr = transform();
+    const Vec3 start = tr.position();
+    Vec3 c = start + center;
+    uint32_t flags = CollidedNone;
+    Hit hits[12];
+    int nhits = 0;
+
+    auto sweep = [&](const Vec3& from, const Vec3& dir, float len) {
+        SweepHit out;
+        btTransform a, b;
+        a.setIdentity();
+        b.setIdentity();
+        a.setOrigin(toBt(from));
+        b.setOrigin(toBt(from + dir * len));
+        Sweep cb(a.getOrigin(), b.getOrigin(), self);
+        w.world.convexSweepTest(shape, a, b, cb, 0);
+        if (cb.hasHit()) {
+            out.hit = true;
+            out.distance = cb.m_closestHitFraction * len;
+            out.point = fromBt(cb.m_hitPointWorld);
+            const Vec3 n = fromBt(cb.m_hitNormalWorld);
+            const float nl = glm::length(n);
+            out.normal = nl > 0 ? n / nl : -dir;
+            const ColliderRec* r = recOf(cb.m_hitCollisionObject);
+            out.collider = r ? r->collider : nullptr;
+        }
+        return out;
+    };
+    auto note = [&](const SweepHit& s, const Vec3& dir, float len) {
+        if (nhits < int(std::size(hits)) && s.collider)
+            hits[nhits++] = {s.collider, s.point, s.normal, dir, len};
+    };
+
+    // Out of anything that moved into us since the last move (a box pushed against the character).
+    for (int i = 0; i < 4; ++i) {
+        me->setWorldTransform(poseOf(c, Quat(1, 0, 0, 0), Vec3(0)));
+        Penetration pen(me, self);
+        w.world.contactTest(me, pen);
+        if (pen.depth <= 1e-4f || glm::length(pen.normal) < 0.5f) break;
+        c += pen.normal * (pen.depth + 1e-3f);
+    }
+
+    // Contacts above this height (feet at the start of the move + step offset) are walls, whatever
+    // their normal: the rounded bottom of the capsule must not ride up a step that is too tall.
+    const float halfHeight = std::max(std::isfinite(height) ? height : 2.0f, 2 * radius) * 0.5f;
+    const float stepTop = c.y - halfHeight - skin + std::max(0.0f, stepOffset);
+    // A steep contact under the capsule may be the edge of something flat (a step being climbed,
+    // the rim of a table): look just past the edge for a walkable surface at that height.
+    auto onWalkableEdge = [&](const SweepHit& s) {
+        Vec3 h(s.point.x - c.x, 0, s.point.z - c.z);
+        const float hl = glm::length(h);
+        if (hl < 1e-4f || s.point.y > stepTop + 1e-3f) return false;
+        const Vec3 o = s.point + h / hl * 0.02f + up * 0.05f;
+        Probe ray(toBt(o), toBt(o - up * 0.12f), self);
+        w.world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+        return ray.hasHit() && ray.m_hitNormalWorld.y() >= cosLimit &&
+               std::fabs(ray.m_hitPointWorld.y() - s.point.y) < 0.06f;
+    };
+    // How far to go along DIR before a hit at DISTANCE with normal N leaves skinWidth of air.
+    auto backOff = [&](const SweepHit& s, const Vec3& dir, float len) {
+        const float cosine = std::max(-glm::dot(dir, s.normal), 0.25f);
+        return std::clamp(s.distance - skin / cosine, 0.0f, len);
+    };
+
+    const Vec3 horizontal(motion.x, 0, motion.z);
+    const float vertical = motion.y;
+    const bool walking = glm::length(horizontal) > 1e-6f;
+    // 2. Along: collide and slide. Steep contacts act as upright walls, so the rounded bottom of
+    // the capsule cannot ride up a step taller than the lift.
+    auto slide = [&](Vec3 remaining, bool sidePass) {
+        const Vec3 wanted = remaining;
+        for (int i = 0; i < 4; ++i) {
+            const float len = glm::length(remaining);
+            if (len < 1e-6f) break;
+            const Vec3 dir = remaining / len;
+            const SweepHit s = sweep(c, dir, len + skin);
+            if (!s.hit) {
+                c += remaining;
+                break;
+            }
+            const float d = backOff(s, dir, len);
+            c += dir * d;
+            note(s, dir, d);
+            Vec3 n = s.normal;
+            const bool wall = n.y < cosLimit || (sidePass && s.point.y > stepTop + 1e-3f);
+            if (n.y < -0.5f) flags |= CollidedAbove;
+            if (wall) flags |= CollidedSides;
+            if (sidePass && wall) {
+                n.y = 0;
+                const float nl = glm::length(n);
+                if (nl < 1e-4f) break;
+                n /= nl;
+            }
+            Vec3 rest = dir * (len - d);
+            rest -= n * glm::dot(rest, n);
+            if (glm::dot(rest, wanted) <= 1e-7f) break; // a corner: stop rather than jitter back
+            remaining = rest;
+        }
+    };
+
+    // One try of the three passes from where the move starts, with the given step LIFT.
+    const Vec3 c0 = c;
+    bool grounded = false;
+    bool landedSteep = false;
+    float liftDone = 0;
+    auto passes = [&](float lift) {
+        c = c0;
+        flags = CollidedNone;
+        nhits = 0;
+        grounded = false;
+        landedSteep = false;
+        // 1. Up: the step lift and any upward part of the motion.
+        float upDone = 0;
+        if (const float upWanted = lift + std::max(0.0f, vertical); upWanted > 0) {
+            const SweepHit s = sweep(c, up, upWanted + skin);
+            upDone = s.hit ? std::clamp(s.distance - skin, 0.0f, upWanted) : upWanted;
+            if (s.hit && vertical > 0 && s.distance - skin < upWanted) {
+                flags |= CollidedAbove;
+                note(s, up, upDone);
+            }
+            c.y += upDone;
+        }
+        liftDone = std::min(lift, upDone);
+
+        if (walking) slide(horizontal, true);
+
+        // 3. Down: undo the lift and apply any downward motion, landing on what is below.
+        if (const float downWanted = liftDone + std::max(0.0f, -vertical); downWanted > 0) {
+            const SweepHit s = sweep(c, -up, downWanted + skin);
+            if (!s.hit) {
+                c.y -= downWanted;
+            } else {
+                const float d = std::clamp(s.distance - skin, 0.0f, downWanted);
+                c.y -= d;
+                note(s, -up, d);
+                flags |= CollidedBelow;
+                if (s.normal.y >= cosLimit - 1e-4f || onWalkableEdge(s)) {
+                    grounded = true;
+                } else {
+                    landedSteep = true;
+                    // Too steep to stand on: slide down along it (after a lift the caller
+                    // cancels the step instead).
+                    if (const float rest = downWanted - d; liftDone == 0 && rest > 1e-6f) {
+                        Vec3 along = -up * rest;
+                        along -= s.normal * glm::dot(along, s.normal);
+                        slide(along, false);
+                    }
+                }
+            }
+        }
+    };
+    passes(grounded_ && walking ? std::max(0.0f, stepOffset) : 0.0f);
+    // Lifted over something only to land on a slope or a ledge too steep to stand on: that was no
+    // step. Walk again without the lift, and the obstacle is a wall.
+    if (liftDone > 0 && landedSteep) passes(0);
+
+    const Vec3 end = c - center;
+    tr.setPosition(end);
+    grounded_ = grounded;
+    flags_ = flags;
+    const float dt = e->clock().deltaTime;
+    velocity_ = dt > 0 ? (end - start) / dt : Vec3(0);
+    w.placeOwn(*self, tr.position(), Quat(1, 0, 0, 0));
+
+    // Tell the character's behaviours what it bumped into, now the move is over.
+    Ref<CharacterController> alive(this);
+    SceneObject& so = object();
+    for (int i = 0; i < nhits && alive; ++i) {
+        Ref<Collider> other(hits[i].collider);
+        ControllerHit h;
+        h.controller = this;
+        h.collider = hits[i].collider;
+        h.point = hits[i].point;
+        h.normal = hits[i].normal;
+        h.moveDirection = hits[i].dir;
+        h.moveLength = hits[i].length;
+        for (size_t k = 0; k < so.components().size() && alive && other; ++k) {
+            Behaviour* b = so.components()[k].get();
+            if (b->isActiveAndEnabled()) b->onControllerColliderHit(h);
+        }
+    }
+    return flags;
+}
+
+HB_TYPE(CharacterController) {
+    t.base("Collider");
+    t.field("radius", &CharacterController::radius);
+    t.field("height", &CharacterController::height);
+    t.field("stepOffset", &CharacterController::stepOffset);
+    t.field("slopeLimit", &CharacterController::slopeLimit);
+    t.field("skinWidth", &CharacterController::skinWidth);
+    t.field("minMoveDistance", &CharacterController::minMoveDistance);
+}
+
+} // namespace hb

@@ -1,0 +1,199 @@
+// physics/physics_internal: the Bullet side of the physics module. Physics sources only.
+#pragma once
+
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/object.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace hb {
+
+inline btVector3 toBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat fromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+namespace detail {
+
+// Broadphase groups: static colliders never meet each other.
+constexpr int kGroupStatic = 1;
+constexpr int kGroupMoving = 2;
+
+struct BodyRec;
+
+// The local poses of an object and its first few parents, to see cheaply (no matrix work)
+// whether anything moved it since the last look.
+struct PoseStamp {
+    static constexpr int kDepth = 4;
+    const Transform* chain[kDepth] = {};
+    Vec3 pos[kDepth];
+    Quat rot[kDepth];
+    Vec3 scale[kDepth];
+    int depth = -1; // -1: never taken; kDepth + 1: too deep to track, always look
+    bool same(const Transform& t) const {
+        if (depth < 0 || depth > kDepth) return false;
+        const Transform* x = &t;
+        for (int i = 0; i < depth; ++i) {
+            // Bytes, not floats: cheaper, and a -0 that compares unequal only costs a re-place.
+            if (x != chain[i] || (std::memcmp(&x->localPosition, &pos[i], sizeof(Vec3)) |
+                                  std::memcmp(&x->localRotation, &rot[i], sizeof(Quat)) |
+                                  std::memcmp(&x->localScale, &scale[i], sizeof(Vec3))) != 0)
+                return false;
+            const SceneObject* p = x->object().parent();
+            x = p ? &p->transform : nullptr;
+        }
+        return x == nullptr;
+    }
+    void take(const Transform& t) {
+        const Transform* x = &t;
+        depth = 0;
+        while (x) {
+            if (depth == kDepth) {
+                depth = kDepth + 1;
+                return;
+            }
+            chain[depth] = x;
+            pos[depth] = x->localPosition;
+            rot[depth] = x->localRotation;
+            scale[depth] = x->localScale;
+            ++depth;
+            const SceneObject* p = x->object().parent();
+            x = p ? &p->transform : nullptr;
+        }
+    }
+};
+
+struct ColliderRec {
+    Collider* collider = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionShape> sweep; // controllers: the capsule without its skin
+    std::unique_ptr<btCollisionObject> own;  // null while it is the shape of its body
+    BodyRec* body = nullptr;                 // the body on its object (primary or follower)
+    const void* mover = nullptr;             // what moves it (body or controller record); null = static
+    Vec3 offset{0};                          // scaled centre, object space
+    Vec3 lastPos{0};                         // object pose last given to Bullet
+    Quat lastRot{1, 0, 0, 0};
+    PoseStamp stamp;
+    bool inWorld = false;
+    bool controller = false;
+
+    btCollisionObject* object() const;
+    bool isDynamic() const; // the shape of a non-kinematic body
+};
+
+struct BodyRec {
+    Rigidbody* body = nullptr;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btEmptyShape> empty;
+    ColliderRec* primary = nullptr;
+    bool inWorld = false;
+    // State last applied to Bullet, to see field changes made by game code.
+    bool kinematic = false;
+    float mass = 0, drag = -1, angularDrag = -1;
+    bool gravity = true, freeze = false;
+    Vec3 lastPos{0};
+    Quat lastRot{1, 0, 0, 0};
+};
+
+} // namespace detail
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    struct Filter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    } filter;
+
+    std::vector<std::unique_ptr<detail::ColliderRec>> colliders;
+    std::vector<std::unique_ptr<detail::BodyRec>> bodies;
+    PhysicsStats stats;
+    float fixedDt = 0.02f;
+    bool stepping = false;
+    bool unloading = false;
+
+    // Touching pairs, sorted by key.
+    struct Pair {
+        uint64_t key = 0;
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        bool trigger = false;
+        bool entered = false;                // its enter has been handled
+        bool heardA = false, heardB = false; // each side heard the enter (so it hears the exit)
+    };
+    std::vector<Pair> pairs;
+    struct Touch {
+        uint64_t key;
+        Collider* a;
+        Collider* b;
+        bool trigger;
+        Vec3 point, normalOnB;
+    };
+    std::vector<Touch> touches; // scratch of the step
+    std::vector<Pair> scratchPairs;
+
+    // Reused query objects (no allocation per query).
+    btSphereShape querySphere{0.5f};
+    btCollisionObject queryObject;
+
+    // Membership.
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addBody(Rigidbody& b);
+    void removeBody(Rigidbody& b);
+    void relinkBody(detail::BodyRec& br);
+    void linkOwn(detail::ColliderRec& r);
+    void unlinkOwn(detail::ColliderRec& r);
+    void placeOwn(detail::ColliderRec& r, const Vec3& pos, const Quat& rot);
+    void applyBodySettings(detail::BodyRec& br);
+    void refreshCollider(Collider& c);
+    const void* moverOf(const Collider& c, detail::BodyRec* body) const;
+    detail::BodyRec* bodyFor(const SceneObject& o) const;
+
+    // Stepping.
+    void syncBefore();
+    void writeBack();
+    void collectTouches();
+    void updatePairs();
+    void dropPairsOf(Collider& c);
+    Pair* findPair(uint64_t key);
+    void sendExit(const Pair& p);
+
+    static void dispatchTrigger(int kind, Collider& self, Collider& other);
+    static void dispatchCollision(Collider& self, Collider& other, const Vec3& point, const Vec3& normal);
+
+    bool passes(const btCollisionObject* o, uint32_t mask, QueryTriggers t) const;
+};
+
+// The collider record of a Bullet object, or null.
+inline detail::ColliderRec* recOf(const btCollisionObject* o) {
+    return o ? static_cast<detail::ColliderRec*>(o->getUserPointer()) : nullptr;
+}
+
+// Pose of an object as Bullet sees it (centre offset applied).
+btTransform poseOf(const Vec3& pos, const Quat& rot, const Vec3& offset);
+
+} // namespace hb

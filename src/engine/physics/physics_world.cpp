@@ -1,0 +1,720 @@
+#include "engine/physics/physics_internal.h"
+
+#include "engine/log/log.h"
+#include "engine/scene/engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace hb {
+
+using detail::BodyRec;
+using detail::ColliderRec;
+
+namespace {
+
+// Contacts closer than this count as touching (Bullet keeps points up to its breaking threshold).
+constexpr float kTouchDistance = 0.01f;
+
+uint64_t pairKey(const Collider* a, const Collider* b) {
+    uint64_t x = a->handle().index, y = b->handle().index;
+    return x < y ? (x << 32 | y) : (y << 32 | x);
+}
+
+bool samePose(const Vec3& p, const Quat& q, const Vec3& lp, const Quat& lq, float eps) {
+    const Vec3 d = p - lp;
+    if (std::fabs(d.x) > eps || std::fabs(d.y) > eps || std::fabs(d.z) > eps) return false;
+    return std::fabs(glm::dot(q, lq)) >= 1.0f - eps * 0.1f;
+}
+
+// Damping per Bullet's (1 - d)^dt law that gives the 1 / (1 + drag·dt) shrink per step.
+float bulletDamping(float drag, float dt) {
+    if (drag <= 0 || dt <= 0) return 0;
+    return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
+}
+
+Quat objectRotation(const ColliderRec& r) {
+    // The controller stays upright whatever its object's rotation.
+    return r.controller ? Quat(1, 0, 0, 0) : r.collider->transform().rotation();
+}
+
+} // namespace
+
+btTransform poseOf(const Vec3& pos, const Quat& rot, const Vec3& offset) {
+    btTransform t;
+    t.setOrigin(toBt(pos + rot * offset));
+    t.setRotation(toBt(rot));
+    return t;
+}
+
+btCollisionObject* detail::ColliderRec::object() const {
+    if (own) return own.get();
+    return body && body->primary == this ? body->rb.get() : nullptr;
+}
+
+bool detail::ColliderRec::isDynamic() const {
+    return body && body->primary == this && !body->kinematic;
+}
+
+// Hit helpers ------------------------------------------------------------------------------------
+
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
+SceneObject* RaycastHit::object() const {
+    return collider ? &collider->object() : nullptr;
+}
+Transform* RaycastHit::transform() const {
+    return collider ? &collider->transform() : nullptr;
+}
+SceneObject& Collision::object() const {
+    return collider->object();
+}
+const std::string& Collision::tag() const {
+    return collider->object().tag();
+}
+int Collision::layer() const {
+    return collider->object().layer();
+}
+Rigidbody* ControllerHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
+SceneObject& ControllerHit::object() const {
+    return collider->object();
+}
+
+// Impl -------------------------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    // Only active bodies need their bounds refreshed; moved static colliders are refreshed by hand.
+    world.setForceUpdateAllAabbs(false);
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    queryObject.setCollisionShape(&querySphere);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    // Whatever is still linked (a component outliving the world) forgets the world.
+    for (auto& r : colliders) {
+        if (r->own && r->inWorld) world.removeCollisionObject(r->own.get());
+        r->collider->link_.rec = nullptr;
+    }
+    for (auto& b : bodies) {
+        if (b->inWorld) world.removeRigidBody(b->rb.get());
+        b->body->link_.rec = nullptr;
+    }
+}
+
+bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+        !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
+    const ColliderRec* ra = recOf(static_cast<btCollisionObject*>(a->m_clientObject));
+    const ColliderRec* rb = recOf(static_cast<btCollisionObject*>(b->m_clientObject));
+    if (!ra || !rb) return false;
+    if (ra->mover && ra->mover == rb->mover) return false; // parts of one character or body
+    if (ra->collider->isTrigger || rb->collider->isTrigger) return true;
+    return ra->isDynamic() || rb->isDynamic();
+}
+
+detail::BodyRec* PhysicsWorld::Impl::bodyFor(const SceneObject& o) const {
+    Rigidbody* b = o.getComponent<Rigidbody>();
+    return b ? b->link_.rec : nullptr;
+}
+
+const void* PhysicsWorld::Impl::moverOf(const Collider& c, BodyRec* body) const {
+    if (body) return body;
+    if (c.kind() == ColliderKind::Controller) return c.link_.rec;
+    for (const SceneObject* o = &c.object(); o; o = o->parent()) {
+        if (BodyRec* br = bodyFor(*o)) return br;
+        for (auto& comp : o->components())
+            if (auto* cc = dynamic_cast<CharacterController*>(comp.get()); cc && cc != &c && cc->link_.rec)
+                return cc->link_.rec;
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::placeOwn(ColliderRec& r, const Vec3& pos, const Quat& rot) {
+    r.lastPos = pos;
+    r.lastRot = rot;
+    r.own->setWorldTransform(poseOf(pos, rot, r.offset));
+    r.own->setInterpolationWorldTransform(r.own->getWorldTransform());
+    if (r.inWorld) world.updateSingleAabb(r.own.get());
+}
+
+void PhysicsWorld::Impl::linkOwn(ColliderRec& r) {
+    if (!r.own) r.own = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *r.own;
+    o.setCollisionShape(r.shape.get());
+    o.setUserPointer(&r);
+    int flags = 0;
+    if (r.mover) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        o.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        // Asleep, so Bullet does not refresh its bounds every step; placeOwn does when it moves.
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        o.forceActivationState(ISLAND_SLEEPING);
+    }
+    if (r.collider->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setCollisionFlags(flags);
+    o.setFriction(r.collider->friction);
+    o.setRestitution(r.collider->bounciness);
+    const SceneObject& so = r.collider->object();
+    placeOwn(r, so.transform.position(), objectRotation(r));
+    const int group = r.mover ? detail::kGroupMoving : detail::kGroupStatic;
+    const int mask = r.mover ? (detail::kGroupMoving | detail::kGroupStatic) : detail::kGroupMoving;
+    world.addCollisionObject(&o, group, mask);
+    r.inWorld = true;
+}
+
+void PhysicsWorld::Impl::unlinkOwn(ColliderRec& r) {
+    if (r.own && r.inWorld) world.removeCollisionObject(r.own.get());
+    r.inWorld = false;
+}
+
+void PhysicsWorld::Impl::applyBodySettings(BodyRec& br) {
+    Rigidbody& b = *br.body;
+    btRigidBody& rb = *br.rb;
+    const bool kin = b.isKinematic;
+    const float m = kin ? 0.0f : std::max(b.mass, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    if (m > 0) {
+        if (br.primary)
+            br.primary->shape->calculateLocalInertia(m, inertia);
+        else
+            inertia = btVector3(m, m, m);
+    }
+    rb.setMassProps(m, inertia);
+    rb.updateInertiaTensor();
+    rb.setAngularFactor(b.freezeRotation ? 0.0f : 1.0f);
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (kin) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (!br.primary || br.primary->collider->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    rb.setCollisionFlags(flags);
+    if (kin) {
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.activate(true);
+    }
+    rb.setFlags(b.useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(b.useGravity && !kin ? world.getGravity() : btVector3(0, 0, 0));
+    rb.setDamping(bulletDamping(b.drag, fixedDt), bulletDamping(b.angularDrag, fixedDt));
+    if (br.primary) {
+        rb.setFriction(br.primary->collider->friction);
+        rb.setRestitution(br.primary->collider->bounciness);
+        // Small fast bodies (a thrown box) must not pass through thin walls between two steps.
+        btVector3 c;
+        btScalar radius = 0;
+        br.primary->shape->getBoundingSphere(c, radius);
+        rb.setCcdMotionThreshold(radius * 0.5f);
+        rb.setCcdSweptSphereRadius(radius * 0.4f);
+    }
+    br.kinematic = kin;
+    br.mass = b.mass;
+    br.drag = b.drag;
+    br.angularDrag = b.angularDrag;
+    br.gravity = b.useGravity;
+    br.freeze = b.freezeRotation;
+}
+
+void PhysicsWorld::Impl::relinkBody(BodyRec& br) {
+    Vec3 vel = br.body->storedVelocity_, ang = br.body->storedAngular_;
+    if (br.inWorld) {
+        // A kinematic body's velocity is only how its transform moved; it does not carry over.
+        vel = br.kinematic ? Vec3(0) : fromBt(br.rb->getLinearVelocity());
+        ang = br.kinematic ? Vec3(0) : fromBt(br.rb->getAngularVelocity());
+        world.removeRigidBody(br.rb.get());
+        br.inWorld = false;
+    }
+    SceneObject& so = br.body->object();
+    std::vector<Collider*> cs;
+    so.getComponents<Collider>(cs);
+    std::erase_if(cs, [](Collider* c) { return !c->link_.rec || c->kind() == ColliderKind::Controller; });
+    ColliderRec* primary = nullptr;
+    for (Collider* c : cs)
+        if (!primary && !c->isTrigger) primary = c->link_.rec;
+    if (!primary && !cs.empty()) primary = cs.front()->link_.rec;
+    for (Collider* c : cs) {
+        ColliderRec& r = *c->link_.rec;
+        unlinkOwn(r);
+        r.body = &br;
+        r.mover = &br;
+        if (&r == primary) r.own.reset();
+    }
+    br.primary = primary;
+    btCollisionShape* shape = primary ? primary->shape.get() : br.empty.get();
+    const Vec3 pos = so.transform.position();
+    const Quat rot = so.transform.rotation();
+    const btTransform pose = poseOf(pos, rot, primary ? primary->offset : Vec3(0));
+    if (!br.rb) {
+        br.motion = std::make_unique<btDefaultMotionState>(pose);
+        btRigidBody::btRigidBodyConstructionInfo info(1, br.motion.get(), shape);
+        br.rb = std::make_unique<btRigidBody>(info);
+    } else {
+        br.rb->setCollisionShape(shape);
+        br.motion->setWorldTransform(pose);
+    }
+    br.rb->setUserPointer(primary);
+    br.rb->setWorldTransform(pose);
+    br.rb->setInterpolationWorldTransform(pose);
+    applyBodySettings(br);
+    br.lastPos = pos;
+    br.lastRot = rot;
+    world.addRigidBody(br.rb.get(), detail::kGroupMoving, detail::kGroupMoving | detail::kGroupStatic);
+    br.inWorld = true;
+    if (!br.kinematic) {
+        br.rb->setLinearVelocity(toBt(vel));
+        br.rb->setAngularVelocity(toBt(ang));
+    }
+    for (Collider* c : cs)
+        if (c->link_.rec != primary) linkOwn(*c->link_.rec);
+}
+
+// Colliders below a body or controller move with it; when one comes or goes, they change kind.
+static void relinkSubtree(PhysicsWorld::Impl& w, SceneObject& root) {
+    std::vector<Collider*> cs;
+    root.getComponentsInChildren<Collider>(cs, true);
+    for (Collider* c : cs) {
+        ColliderRec* r = c->link_.rec;
+        if (!r || r->controller || r->body) continue;
+        const void* m = w.moverOf(*c, nullptr);
+        if (m == r->mover) continue;
+        w.unlinkOwn(*r);
+        r->mover = m;
+        w.linkOwn(*r);
+    }
+}
+
+void PhysicsWorld::Impl::addCollider(Collider& c) {
+    assert(!stepping && "the physics world cannot change while Bullet steps it");
+    if (c.link_.rec) return;
+    auto r = std::make_unique<ColliderRec>();
+    r->collider = &c;
+    r->controller = c.kind() == ColliderKind::Controller;
+    const Vec3 s = r->controller ? Vec3(1) : glm::abs(c.transform().lossyScale());
+    r->shape.reset(c.createShape(s));
+    if (!r->shape) {
+        logWarning("Collider on '{}' has no usable shape; it stays out of the physics world",
+                   c.object().path());
+        return;
+    }
+    if (r->controller) {
+        // The character sweeps its own capsule, but stands in the world with its skin on, so
+        // bodies it walks up to touch it (and hear a collision) while the sweeps keep the gap.
+        auto* cap = static_cast<btCapsuleShape*>(r->shape.get());
+        const auto& cc = static_cast<const CharacterController&>(c);
+        const float skin = std::isfinite(cc.skinWidth) ? std::max(0.0f, cc.skinWidth) : 0.0f;
+        r->sweep = std::move(r->shape);
+        r->shape = std::make_unique<btCapsuleShape>(cap->getRadius() + skin, 2 * cap->getHalfHeight());
+    }
+    r->offset = c.center * s;
+    ColliderRec& rec = *r;
+    c.link_.rec = r.get();
+    colliders.push_back(std::move(r));
+    ++stats.colliders;
+    if (BodyRec* br = rec.controller ? nullptr : bodyFor(c.object())) {
+        relinkBody(*br);
+    } else {
+        rec.mover = moverOf(c, nullptr);
+        linkOwn(rec);
+    }
+    if (rec.controller) relinkSubtree(*this, c.object());
+}
+
+void PhysicsWorld::Impl::removeCollider(Collider& c) {
+    assert(!stepping && "the physics world cannot change while Bullet steps it");
+    ColliderRec* r = c.link_.rec;
+    if (!r) return;
+    unlinkOwn(*r);
+    BodyRec* br = r->body;
+    const bool wasPrimary = br && br->primary == r;
+    c.link_.rec = nullptr;
+    if (wasPrimary) {
+        br->primary = nullptr;
+        relinkBody(*br); // takes another collider, or none, before this shape goes
+    }
+    const bool wasController = r->controller;
+    auto it = std::find_if(colliders.begin(), colliders.end(), [&](auto& p) { return p.get() == r; });
+    if (it != colliders.end()) {
+        std::swap(*it, colliders.back());
+        colliders.pop_back();
+    }
+    --stats.colliders;
+    if (wasController) relinkSubtree(*this, c.object());
+    dropPairsOf(c);
+}
+
+void PhysicsWorld::Impl::addBody(Rigidbody& b) {
+    assert(!stepping && "the physics world cannot change while Bullet steps it");
+    if (b.link_.rec) return;
+    auto br = std::make_unique<BodyRec>();
+    br->body = &b;
+    br->empty = std::make_unique<btEmptyShape>();
+    BodyRec& rec = *br;
+    b.link_.rec = br.get();
+    bodies.push_back(std::move(br));
+    ++stats.bodies;
+    relinkBody(rec);
+    relinkSubtree(*this, b.object());
+}
+
+void PhysicsWorld::Impl::removeBody(Rigidbody& b) {
+    assert(!stepping && "the physics world cannot change while Bullet steps it");
+    BodyRec* br = b.link_.rec;
+    if (!br) return;
+    if (br->inWorld) {
+        b.storedVelocity_ = fromBt(br->rb->getLinearVelocity());
+        b.storedAngular_ = fromBt(br->rb->getAngularVelocity());
+        world.removeRigidBody(br->rb.get());
+        br->inWorld = false;
+    }
+    b.link_.rec = nullptr;
+    for (auto& r : colliders)
+        if (r->body == br) {
+            unlinkOwn(*r);
+            r->body = nullptr;
+            r->mover = moverOf(*r->collider, nullptr);
+            linkOwn(*r);
+        }
+    auto it = std::find_if(bodies.begin(), bodies.end(), [&](auto& p) { return p.get() == br; });
+    if (it != bodies.end()) {
+        std::swap(*it, bodies.back());
+        bodies.pop_back();
+    }
+    --stats.bodies;
+    relinkSubtree(*this, b.object());
+}
+
+void PhysicsWorld::Impl::refreshCollider(Collider& c) {
+    if (!c.link_.rec) return;
+    // Keep touching pairs alive across the rebuild: only a real separation ends them.
+    std::vector<Pair> keep;
+    for (auto& p : pairs)
+        if (p.a == &c || p.b == &c) keep.push_back(p);
+    std::erase_if(pairs, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+    removeCollider(c);
+    addCollider(c);
+    if (!c.link_.rec) { // the new fields make no shape: it has left the world
+        if (!unloading)
+            for (auto& p : keep)
+                sendExit(p);
+        return;
+    }
+    pairs.insert(pairs.end(), keep.begin(), keep.end());
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+}
+
+// Stepping ---------------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::syncBefore() {
+    for (auto& up : colliders) {
+        ColliderRec& r = *up;
+        if (!r.own || !r.inWorld) continue;
+        const Transform& t = r.collider->transform();
+        if (r.stamp.same(t)) continue; // nothing moved it: the usual case for walls and furniture
+        r.stamp.take(t);
+        const Vec3 p = t.position();
+        const Quat q = objectRotation(r);
+        if (p != r.lastPos || q != r.lastRot) placeOwn(r, p, q);
+    }
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRec& br = *bodies[i];
+        if (!br.inWorld) continue;
+        Rigidbody& b = *br.body;
+        if (b.isKinematic != br.kinematic) {
+            relinkBody(br);
+        } else if (b.mass != br.mass || b.drag != br.drag || b.angularDrag != br.angularDrag ||
+                   b.useGravity != br.gravity || b.freezeRotation != br.freeze) {
+            applyBodySettings(br);
+        }
+        const Transform& t = b.transform();
+        const Vec3 p = t.position();
+        const Quat q = t.rotation();
+        const Vec3 off = br.primary ? br.primary->offset : Vec3(0);
+        if (br.kinematic) {
+            if (p != br.lastPos || q != br.lastRot) {
+                br.motion->setWorldTransform(poseOf(p, q, off));
+                br.lastPos = p;
+                br.lastRot = q;
+            }
+        } else {
+            if (!samePose(p, q, br.lastPos, br.lastRot, 1e-4f)) {
+                // Game code moved the object: the body jumps there.
+                const btTransform pose = poseOf(p, q, off);
+                br.rb->setWorldTransform(pose);
+                br.rb->setInterpolationWorldTransform(pose);
+                br.motion->setWorldTransform(pose);
+                br.rb->activate(true);
+                br.lastPos = p;
+                br.lastRot = q;
+            }
+            if (b.pendingForce_ != Vec3(0)) {
+                br.rb->applyCentralForce(toBt(b.pendingForce_));
+                br.rb->activate(true);
+            }
+            if (b.pendingDeltaV_ != Vec3(0)) {
+                br.rb->setLinearVelocity(br.rb->getLinearVelocity() + toBt(b.pendingDeltaV_));
+                br.rb->activate(true);
+            }
+        }
+        b.pendingForce_ = Vec3(0);
+        b.pendingDeltaV_ = Vec3(0);
+    }
+}
+
+void PhysicsWorld::Impl::writeBack() {
+    for (auto& up : bodies) {
+        BodyRec& br = *up;
+        if (!br.inWorld || br.kinematic || !br.rb->isActive()) continue;
+        const btTransform& t = br.rb->getWorldTransform();
+        const Quat q = fromBt(t.getRotation());
+        const Vec3 off = br.primary ? br.primary->offset : Vec3(0);
+        const Vec3 p = fromBt(t.getOrigin()) - q * off;
+        Transform& tr = br.body->transform();
+        tr.setPosition(p);
+        tr.setRotation(q);
+        br.lastPos = tr.position();
+        br.lastRot = tr.rotation();
+    }
+}
+
+void PhysicsWorld::Impl::collectTouches() {
+    touches.clear();
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int nc = m->getNumContacts();
+        if (nc == 0) continue;
+        int best = 0;
+        for (int j = 1; j < nc; ++j)
+            if (m->getContactPoint(j).getDistance() < m->getContactPoint(best).getDistance()) best = j;
+        const btManifoldPoint& cp = m->getContactPoint(best);
+        if (cp.getDistance() >= kTouchDistance) continue;
+        ColliderRec* ra = recOf(m->getBody0());
+        ColliderRec* rb = recOf(m->getBody1());
+        if (!ra || !rb || !ra->collider || !rb->collider) continue;
+        const bool trigger = ra->collider->isTrigger || rb->collider->isTrigger;
+        if (!trigger && !ra->isDynamic() && !rb->isDynamic()) continue;
+        Collider* a = ra->collider;
+        Collider* b = rb->collider;
+        Vec3 nrm = fromBt(cp.m_normalWorldOnB); // on B, towards A
+        Vec3 pt = fromBt(cp.getPositionWorldOnB());
+        if (b->handle().index < a->handle().index) {
+            std::swap(a, b);
+            nrm = -nrm;
+        }
+        touches.push_back({pairKey(a, b), a, b, trigger, pt, nrm});
+    }
+    std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    touches.erase(std::unique(touches.begin(), touches.end(),
+                              [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                  touches.end());
+}
+
+PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::findPair(uint64_t key) {
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                               [](const Pair& p, uint64_t k) { return p.key < k; });
+    return it != pairs.end() && it->key == key ? &*it : nullptr;
+}
+
+void PhysicsWorld::Impl::updatePairs() {
+    scratchPairs.clear();
+    std::vector<Pair> exits;
+    std::vector<uint64_t> enters, stays;
+    size_t i = 0, j = 0;
+    while (i < pairs.size() || j < touches.size()) {
+        if (j == touches.size() || (i < pairs.size() && pairs[i].key < touches[j].key)) {
+            exits.push_back(pairs[i]);
+            ++i;
+        } else if (i == pairs.size() || touches[j].key < pairs[i].key) {
+            const Touch& t = touches[j];
+            scratchPairs.push_back({t.key, t.a, t.b, t.trigger, false});
+            enters.push_back(t.key);
+            ++j;
+        } else {
+            scratchPairs.push_back(pairs[i]);
+            if (pairs[i].trigger && pairs[i].entered) stays.push_back(pairs[i].key);
+            ++i;
+            ++j;
+        }
+    }
+    pairs.swap(scratchPairs);
+    stats.pairs = int(pairs.size());
+
+    // Hooks may hide, show or destroy anything; each event re-checks that its pair still stands.
+    for (const Pair& p : exits)
+        sendExit(p);
+    for (uint64_t key : enters) {
+        Pair* p = findPair(key);
+        if (!p || p->entered) continue;
+        p->entered = true;
+        Collider* a = p->a;
+        Collider* b = p->b;
+        if (p->trigger) {
+            ++stats.triggerEnters;
+            p->heardA = true;
+            dispatchTrigger(0, *a, *b);
+            if (Pair* q = findPair(key)) {
+                q->heardB = true;
+                dispatchTrigger(0, *b, *a);
+            }
+        } else {
+            ++stats.collisionEnters;
+            auto t = std::lower_bound(touches.begin(), touches.end(), key,
+                                      [](const Touch& x, uint64_t k) { return x.key < k; });
+            const Vec3 pt = t != touches.end() ? t->point : Vec3(0);
+            const Vec3 nB = t != touches.end() ? t->normalOnB : Vec3(0, 1, 0);
+            dispatchCollision(*a, *b, pt, nB);
+            if (findPair(key)) dispatchCollision(*b, *a, pt, -nB);
+        }
+    }
+    for (uint64_t key : stays) {
+        Pair* p = findPair(key);
+        if (!p || !p->entered) continue;
+        Collider* a = p->a;
+        Collider* b = p->b;
+        const bool toB = p->heardB;
+        if (p->heardA) dispatchTrigger(1, *a, *b);
+        if (toB && findPair(key)) dispatchTrigger(1, *b, *a);
+    }
+}
+
+void PhysicsWorld::Impl::sendExit(const Pair& p) {
+    if (!p.trigger || !p.entered) return;
+    ++stats.triggerExits;
+    if (p.heardA) dispatchTrigger(2, *p.a, *p.b);
+    if (p.heardB) dispatchTrigger(2, *p.b, *p.a);
+}
+
+void PhysicsWorld::Impl::dropPairsOf(Collider& c) {
+    std::vector<Pair> gone;
+    for (const Pair& p : pairs)
+        if (p.a == &c || p.b == &c) gone.push_back(p);
+    if (gone.empty()) return;
+    std::erase_if(pairs, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+    stats.pairs = int(pairs.size());
+    if (unloading) return; // the whole scene goes; nobody is left to hear it
+    for (const Pair& p : gone)
+        sendExit(p);
+}
+
+namespace {
+
+// The behaviours that hear about COLLIDER: those on its object, and those on the object of the
+// body or character that carries it, when that is another object.
+template <class F>
+void forEachListener(Collider& collider, F&& f) {
+    SceneObject* own = &collider.object();
+    SceneObject* carrier = nullptr;
+    for (SceneObject* o = own->parent(); o && !carrier; o = o->parent())
+        for (auto& comp : o->components())
+            if (dynamic_cast<Rigidbody*>(comp.get()) || dynamic_cast<CharacterController*>(comp.get())) {
+                carrier = o;
+                break;
+            }
+    for (SceneObject* o : {own, carrier}) {
+        if (!o || o->isDestroyRequested() || !o->activeInHierarchy()) continue;
+        Ref<SceneObject> guard(o);
+        for (size_t i = 0; guard && i < o->components().size(); ++i) {
+            Behaviour* b = o->components()[i].get();
+            if (b->isActiveAndEnabled()) f(*b);
+        }
+    }
+}
+
+} // namespace
+
+void PhysicsWorld::Impl::dispatchTrigger(int kind, Collider& self, Collider& other) {
+    Ref<Collider> otherRef(other);
+    forEachListener(self, [&](Behaviour& b) {
+        if (!otherRef) return;
+        if (kind == 0)
+            b.onTriggerEnter(other);
+        else if (kind == 1)
+            b.onTriggerStay(other);
+        else
+            b.onTriggerExit(other);
+    });
+}
+
+void PhysicsWorld::Impl::dispatchCollision(Collider& self, Collider& other, const Vec3& point,
+                                           const Vec3& normal) {
+    Collision c;
+    c.collider = &other;
+    c.rigidbody = other.attachedRigidbody();
+    c.point = point;
+    c.normal = normal;
+    Rigidbody* mine = self.attachedRigidbody();
+    c.relativeVelocity =
+        (c.rigidbody ? c.rigidbody->velocity() : Vec3(0)) - (mine ? mine->velocity() : Vec3(0));
+    Ref<Collider> otherRef(other);
+    forEachListener(self, [&](Behaviour& b) {
+        if (otherRef) b.onCollisionEnter(c);
+    });
+}
+
+bool PhysicsWorld::Impl::passes(const btCollisionObject* o, uint32_t mask, QueryTriggers t) const {
+    const ColliderRec* r = recOf(o);
+    if (!r || !r->collider) return false;
+    if (t == QueryTriggers::Ignore && r->collider->isTrigger) return false;
+    const int layer = r->collider->object().layer();
+    return (mask >> layer) & 1u;
+}
+
+// PhysicsWorld -----------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vec3 PhysicsWorld::gravity() const {
+    return fromBt(impl_->world.getGravity());
+}
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+    impl_->world.setGravity(toBt(g));
+    for (auto& b : impl_->bodies)
+        if (b->inWorld) impl_->applyBodySettings(*b);
+}
+
+const PhysicsStats& PhysicsWorld::stats() const {
+    return impl_->stats;
+}
+
+void PhysicsWorld::fixedStep(float dt) {
+    Impl& w = *impl_;
+    if (dt <= 0) return;
+    if (dt != w.fixedDt) {
+        w.fixedDt = dt;
+        for (auto& b : w.bodies)
+            if (b->inWorld) w.applyBodySettings(*b);
+    }
+    w.syncBefore();
+    w.stepping = true;
+    w.world.stepSimulation(dt, 0, dt);
+    w.stepping = false;
+    ++w.stats.steps;
+    w.writeBack();
+    w.collectTouches();
+    w.updatePairs();
+}
+
+void PhysicsWorld::beforeSceneUnload(Scene&) {
+    impl_->unloading = true;
+}
+
+void PhysicsWorld::sceneLoaded(Scene&) {
+    impl_->unloading = false;
+}
+
+PhysicsWorld& physics() {
+    return Engine::current().module<PhysicsWorld>();
+}
+
+} // namespace hb
