@@ -80,9 +80,11 @@ Engine* Engine::currentOrNull() {
 void Engine::addModule(std::type_index t, std::unique_ptr<Module> m) {
     Module* raw = m.get();
     modules_.emplace(t, std::move(m));
+    // Appended now (a hook may be creating it while the modules are being walked); put in
+    // order at the start of the next frame.
     moduleOrder_.push_back(raw);
-    std::stable_sort(moduleOrder_.begin(), moduleOrder_.end(),
-                     [](Module* a, Module* b) { return a->order() < b->order(); });
+    modulesUnsorted_ = true;
+});
 }
 
 // Objects ----------------------------------------------------------------------------------------
@@ -343,8 +345,8 @@ void Engine::destroyNow(SceneObject* o) {
             if (b->awoken_) b->onDestroy();
         }
     for (SceneObject* x : all) {
-        for (Module* m : moduleOrder_)
-            m->objectDestroyed(*x);
+        for (size_t mi = 0; mi < moduleOrder_.size(); ++mi)
+            moduleOrder_[mi]->objectDestroyed(*x);
         for (auto& c : x->components_) {
             scheduler_.stopAll(*c);
             unregisterBehaviour(c.get());
@@ -523,8 +525,8 @@ void Engine::finishAsyncLoads() {
 }
 
 void Engine::switchScene(std::unique_ptr<Scene> next) {
-    for (Module* m : moduleOrder_)
-        m->beforeSceneUnload(*active_);
+    for (size_t mi = 0; mi < moduleOrder_.size(); ++mi)
+        moduleOrder_[mi]->beforeSceneUnload(*active_);
     while (!active_->roots_.empty())
         destroyNow(active_->roots_.back().get());
     // Whatever the old scene's hooks created during teardown dies with it too.
@@ -551,8 +553,8 @@ void Engine::switchScene(std::unique_ptr<Scene> next) {
         roots.emplace_back(r.get());
     for (auto& r : roots)
         if (SceneObject* o = r.get(); o && !o->parent_) o->refreshHierarchy(true);
-    for (Module* m : moduleOrder_)
-        m->sceneLoaded(*active_);
+    for (size_t mi = 0; mi < moduleOrder_.size(); ++mi)
+        moduleOrder_[mi]->sceneLoaded(*active_);
 }
 
 // Frame --------------------------------------------------------------------------------------------
@@ -566,8 +568,13 @@ void Engine::tick(float dt) {
     c.unscaledTime += dt;
     ++c.frameCount;
 
-    for (Module* m : moduleOrder_)
-        m->beginFrame(dt);
+    if (modulesUnsorted_) {
+        std::stable_sort(moduleOrder_.begin(), moduleOrder_.end(),
+                         [](Module* a, Module* b) { return a->order() < b->order(); });
+        modulesUnsorted_ = false;
+    }
+    for (size_t mi = 0; mi < moduleOrder_.size(); ++mi)
+        moduleOrder_[mi]->beginFrame(dt);
     runPendingStarts();
 
     fixedAccumulator_ += c.deltaTime;
@@ -579,8 +586,8 @@ void Engine::tick(float dt) {
             if (Behaviour* b = behaviours_[i];
                 b && b->started_ && !b->destroyRequested_ && b->isActiveAndEnabled())
                 b->fixedUpdate();
-        for (Module* m : moduleOrder_)
-            m->fixedStep(c.fixedDeltaTime);
+        for (size_t mi = 0; mi < moduleOrder_.size(); ++mi)
+            moduleOrder_[mi]->fixedStep(c.fixedDeltaTime);
     }
     if (fixedAccumulator_ > c.fixedDeltaTime) fixedAccumulator_ = 0; // dropped steps do not pile up
 
@@ -601,10 +608,10 @@ void Engine::tick(float dt) {
                 b->lateUpdate();
     }
     tweens_.update(c.deltaTime, dt);
-    for (Module* m : moduleOrder_)
-        m->afterLateUpdate(c.deltaTime);
-    for (Module* m : moduleOrder_)
-        m->render();
+    for (size_t mi = 0; mi < moduleOrder_.size(); ++mi)
+        moduleOrder_[mi]->afterLateUpdate(c.deltaTime);
+    for (size_t mi = 0; mi < moduleOrder_.size(); ++mi)
+        moduleOrder_[mi]->render();
 
     // End of frame.
     stepAsyncLoads();
@@ -625,16 +632,16 @@ void Engine::tick(float dt) {
         finishAsyncLoads();
     }
     processDestroys();
-    for (Module* m : moduleOrder_)
-        m->endFrame(dt);
+    for (size_t mi = 0; mi < moduleOrder_.size(); ++mi)
+        moduleOrder_[mi]->endFrame(dt);
     compactBehaviours();
 }
 
 void Engine::runQuitHooks() {
     if (quitHooksRan_) return;
     quitHooksRan_ = true;
-    for (Module* m : moduleOrder_)
-        m->quitting();
+    for (size_t mi = 0; mi < moduleOrder_.size(); ++mi)
+        moduleOrder_[mi]->quitting();
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i)
         if (Behaviour* b = behaviours_[i]; b && !b->destroyRequested_) b->onApplicationQuit();

@@ -178,6 +178,7 @@ private:
     std::vector<std::shared_ptr<AsyncSceneLoad>> asyncLoads_;
     std::unordered_map<std::type_index, std::unique_ptr<Module>> modules_;
     std::vector<Module*> moduleOrder_;
+    bool modulesUnsorted_ = false;
     bool quitRequested_ = false;
     bool quitHooksRan_ = false;
     double fixedAccumulator_ = 0;

@@ -192,3 +192,21 @@ TEST_F(EngineTest, InlineRecordsReadRefsAndReportUnknownMembers) {
     SceneObject* copy = engine.instantiate(*root);
     EXPECT_EQ(copy->getComponent<Catalogue>()->stages[0].marker.get(), copy->find("inner"));
 }
+
+namespace {
+struct LateModule : Module {
+    int ends = 0;
+    void endFrame(float) override { ++ends; }
+};
+// Makes another module from inside its own frame hook, as a first collider or agent may.
+struct MakerModule : Module {
+    void beginFrame(float) override { Engine::current().module<LateModule>(); }
+};
+} // namespace
+
+TEST_F(EngineTest, AModuleMadeInsideAFrameHookJoinsThatFrameSafely) {
+    engine.module<MakerModule>();
+    frames(2);
+    ASSERT_NE(engine.findModule<LateModule>(), nullptr);
+    EXPECT_EQ(engine.findModule<LateModule>()->ends, 2);
+}
