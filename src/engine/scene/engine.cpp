@@ -84,7 +84,6 @@ void Engine::addModule(std::type_index t, std::unique_ptr<Module> m) {
     // order at the start of the next frame.
     moduleOrder_.push_back(raw);
     modulesUnsorted_ = true;
-});
 }
 
 // Objects ----------------------------------------------------------------------------------------
