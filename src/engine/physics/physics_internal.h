@@ -40,6 +40,11 @@ struct BodyRec;
 
 // The local poses of an object and its first few parents, to see cheaply (no matrix work)
 // whether anything moved it since the last look.
+template <class T>
+inline bool sameBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0; // a fixed small size: compiled to a few compares
+}
+
 struct PoseStamp {
     static constexpr int kDepth = 4;
     const Transform* chain[kDepth] = {};
@@ -52,9 +57,8 @@ struct PoseStamp {
         const Transform* x = &t;
         for (int i = 0; i < depth; ++i) {
             // Bytes, not floats: cheaper, and a -0 that compares unequal only costs a re-place.
-            if (x != chain[i] || (std::memcmp(&x->localPosition, &pos[i], sizeof(Vec3)) |
-                                  std::memcmp(&x->localRotation, &rot[i], sizeof(Quat)) |
-                                  std::memcmp(&x->localScale, &scale[i], sizeof(Vec3))) != 0)
+            if (x != chain[i] || !sameBytes(x->localPosition, pos[i]) ||
+                !sameBytes(x->localRotation, rot[i]) || !sameBytes(x->localScale, scale[i]))
                 return false;
             const SceneObject* p = x->object().parent();
             x = p ? &p->transform : nullptr;

@@ -60,7 +60,8 @@ void clearDataAssets() {
 
 Json recordToJson(const void* instance, const TypeInfo& type) {
     Json out = Json::object();
-    for (auto& f : type.fields) out[f.name] = f.write(instance);
+    for (auto& f : type.fields)
+        out[f.name] = f.write(instance);
     return out;
 }
 
