@@ -8,9 +8,11 @@
 #include "platform.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace hb {
 namespace {
@@ -65,6 +67,8 @@ int runGame(const Options& opts) {
 
     long frames = 0;
     double elapsed = 0;
+    const bool openEnded = opts.frames < 0 && opts.seconds < 0 && opts.script.empty();
+    auto nextFrame = std::chrono::steady_clock::now();
     while (!engine.quitRequested() && !g_stop) {
         if (opts.frames >= 0 && frames >= opts.frames) break;
         if (opts.seconds >= 0 && elapsed >= opts.seconds - 1e-9) break;
@@ -76,7 +80,14 @@ int runGame(const Options& opts) {
             if (opts.script.empty() && opts.frames < 0 && opts.seconds < 0) dt = real;
         }
         engine.tick(dt);
-        if (windowed) platform.present();
+        if (windowed)
+            platform.present();
+        else if (openEnded) {
+            // A headless run with no limit keeps to real time instead of spinning a core.
+            nextFrame += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(dt));
+            std::this_thread::sleep_until(nextFrame);
+        }
         ++frames;
         elapsed += dt;
         if (scenario && scenario->finished() && opts.frames < 0 && opts.seconds < 0) break;
