@@ -224,7 +224,12 @@ Behaviour* findBehaviourByType(SceneObject* o, const std::function<bool(Behaviou
 
 Json writeEntityRef(Entity* e) {
     if (!e) return nullptr;
-    if (auto* o = dynamic_cast<SceneObject*>(e)) return Json{{"object", o->path()}};
+    // Dumps show where a reference points and whether that object is showing, so scenarios can
+    // wait on "Panel.active".
+    if (auto* o = dynamic_cast<SceneObject*>(e))
+        return Json{{"object", o->path()},
+                    {"active", o->activeSelf()},
+                    {"activeInHierarchy", o->activeInHierarchy()}};
     if (auto* b = dynamic_cast<Behaviour*>(e)) {
         const TypeInfo* t = b->typeInfo();
         return Json{{"object", b->object().path()}, {"type", t ? t->name : "?"}};
