@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -37,40 +38,40 @@ std::optional<std::string> playerPath(const std::string& dumps) {
     return fallback;
 }
 
-// The runner has no step that prints an object's position, so the position is read from the
-// message of an expectation that cannot hold ("..., actual [x, y, z]").
-std::optional<std::array<double, 3>> positionFromFailure(const std::string& log) {
-    const std::string marker = "actual ";
-    const size_t at = log.rfind(marker);
-    if (at == std::string::npos) return std::nullopt;
-    const size_t end = log.find(']', at);
-    if (end == std::string::npos) return std::nullopt;
-    const Json v = Json::parse(log.substr(at + marker.size(), end + 1 - at - marker.size()), nullptr, false);
-    if (!v.is_array() || v.size() != 3) return std::nullopt;
-    return std::array<double, 3>{v[0].get<double>(), v[1].get<double>(), v[2].get<double>()};
-}
-
+// Where PATH stands after STEPS, read from the dump of the object.
 std::optional<std::array<double, 3>> positionAfter(const std::string& path, const std::string& steps) {
     TempDir d;
-    const std::string script =
-        d.write("read.scenario", std::string(kReachGameplay) + "set \"" + path +
-                                     ":MovementController\" enabled true\n" + "set \"" + path +
-                                     ":MovementController\" CanControll true\n" + steps + "expect \"" + path +
-                                     "\" position == [99999,99999,99999]\n");
+    const std::string script = d.write(
+        "read.scenario",
+        std::string(kReachGameplay) + "set \"" + path + ":MovementController\" enabled true\n" + "set \"" +
+            path + ":MovementController\" CanControll true\n" + steps + "dump \"" + path + "\"\nquit\n");
     auto r = runGame({"--headless", "--data-dir", d.path(), "--scene", "Gameplay", "--script", script});
-    EXPECT_EQ(r.exitCode, 1) << r.err;
-    return positionFromFailure(r.err);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const Json j = Json::parse(line, nullptr, false);
+        if (!j.is_object() || j.value("target", "") != path || !j.contains("position")) continue;
+        const Json& v = j["position"];
+        if (v.is_array() && v.size() == 3)
+            return std::array<double, 3>{v[0].get<double>(), v[1].get<double>(), v[2].get<double>()};
+    }
+    return std::nullopt;
 }
 
-TEST(PlayerMovement, HoldingVerticalInTheGameplaySceneWalksThePlayer) {
+std::optional<std::string> findPlayer() {
     TempDir d;
     const std::string probe =
         d.write("probe.scenario", std::string(kReachGameplay) + "dump @MovementController\n"
                                                                 "dump @GameplayHandler\n"
                                                                 "quit\n");
     auto r = runGame({"--headless", "--data-dir", d.path(), "--scene", "Gameplay", "--script", probe});
-    const std::optional<std::string> path = playerPath(r.out);
-    if (!path || path->empty()) GTEST_SKIP() << "the Gameplay scene has no player character yet:\n" << r.err;
+    return playerPath(r.out);
+}
+
+TEST(PlayerMovement, HoldingVerticalInTheGameplaySceneWalksThePlayer) {
+    const std::optional<std::string> path = findPlayer();
+    if (!path || path->empty()) GTEST_SKIP() << "the Gameplay scene has no player character yet";
 
     const auto start = positionAfter(*path, "");
     const auto end = positionAfter(*path, "hold-axis Vertical 1 2\n");
@@ -79,6 +80,17 @@ TEST(PlayerMovement, HoldingVerticalInTheGameplaySceneWalksThePlayer) {
     const double walked = std::sqrt(dx * dx + dz * dz);
     EXPECT_GT(walked, 1.0) << *path << " stayed put";
     EXPECT_LT(walked, 4.3) << "2 s at walking speed 2 m/s is at most about 4 m";
+}
+
+// Headless runs use a fixed frame time, so the same script gives the same walk to the last bit.
+TEST(PlayerMovement, TheSameScriptWalksTheSameWayTwice) {
+    const std::optional<std::string> path = findPlayer();
+    if (!path || path->empty()) GTEST_SKIP() << "the Gameplay scene has no player character yet";
+    const std::string steps = "hold-axis Horizontal 0.7 0.5\nhold-axis Vertical 1 1.5\nhold-key 304 0.5\n";
+    const auto a = positionAfter(*path, steps);
+    const auto b = positionAfter(*path, steps);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(*a, *b);
 }
 
 } // namespace
