@@ -304,12 +304,7 @@ bool SceneLoader::build(int maxObjects) {
     if (finished_) return true;
     int made = 0;
     while (built_ < nodes_.size() && (maxObjects <= 0 || made < maxObjects)) {
-        if (!createObject(nodes_[built_])) {
-            if (nodes_[built_].object && nodes_[built_].object->parent_ == nullptr) {
-                // Not yet owned by any list: createObject's unique_ptr freed it.
-            }
-            return false;
-        }
+        if (!createObject(nodes_[built_])) return false; // the half-made object is already freed
         ++built_;
         ++made;
     }
