@@ -195,6 +195,54 @@ TEST_F(PlayerTest, AJumpTakesOffAQuarterSecondAfterTheKeyAndASecondPressDoesNoth
     EXPECT_TRUE(c.mc->isGrounded) << "and the cat is back down";
 }
 
+// The tutorial's screen, reached by name from the character; counts the two advances it gets.
+struct TutorialProbe : hb::Behaviour {
+    int controls = 0, blackImages = 0;
+    void NextControllActive() { ++controls; }
+    void NextBlackImage() { ++blackImages; }
+};
+
+void fillTutorialProbe(hb::TypeBuilder<TutorialProbe>& t) {
+    t.method("NextControllActive", &TutorialProbe::NextControllActive);
+    t.method("NextBlackImage", &TutorialProbe::NextBlackImage);
+}
+void fillTutorialProbeAsKind(hb::TypeBuilder<TutorialProbe>& t) {
+    fillTutorialProbe(t);
+    t.base("TutorialHandler");
+}
+
+// Registers the probe under the tutorial's name, or as a kind of it once the real screen exists.
+void registerTutorialProbe() {
+    static const bool done = [] {
+        if (hb::TypeRegistry::get().find("TutorialHandler"))
+            return hb::TypeRegistry::add<TutorialProbe>("TutorialHandlerProbe", &fillTutorialProbeAsKind);
+        return hb::TypeRegistry::add<TutorialProbe>("TutorialHandler", &fillTutorialProbe);
+    }();
+    (void)done;
+}
+
+TEST_F(PlayerTest, TheFirstJumpInTheTutorialAdvancesItExactlyOnce) {
+    registerTutorialProbe();
+    auto* tutorial = engine->createObject("Tutorial")->addComponent<TutorialProbe>();
+    floor();
+    Cat c = cat();
+    c.mc->InMainMenu = true;
+    frames(2);
+    EXPECT_EQ(tutorial->controls, 0) << "nothing before the jump";
+    press(hb::KeyCode::Space);
+    frames(1);
+    EXPECT_EQ(tutorial->controls, 1);
+    EXPECT_EQ(tutorial->blackImages, 1);
+    EXPECT_FALSE(c.mc->InMainMenu);
+    runSeconds(1.5); // landed, the lock is over
+    ASSERT_FALSE(c.mc->jumpInProgress());
+    press(hb::KeyCode::Space);
+    frames(1);
+    EXPECT_TRUE(c.mc->jumpInProgress());
+    EXPECT_EQ(tutorial->controls, 1) << "later jumps leave the tutorial alone";
+    EXPECT_EQ(tutorial->blackImages, 1);
+}
+
 TEST_F(PlayerTest, JumpIsRefusedInTheAirOutOfWater) {
     box("FarFloor", {0, -50, 0}, {10, 1, 10}, "Ground");
     Cat c = cat({0, 5, 0});
