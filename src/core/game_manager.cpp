@@ -1,5 +1,7 @@
 #include "core/game_manager.h"
 
+#include <cstdint>
+
 #include "core/persistent_data_manager.h"
 
 #include "engine/log/log.h"
@@ -43,7 +45,8 @@ void GameManager::isGamePaused(bool status) {
 void GameManager::WinLevel() {
     if (Gdata) {
         int32_t& completed = ModeSelected == 0 ? Gdata->M0LevelCompleted : Gdata->M1LevelCompleted;
-        if (LevelSelected == completed) ++completed;
+        // A damaged save may hold the largest counter; it stays there rather than overflow.
+        if (LevelSelected == completed && completed < INT32_MAX) ++completed;
     }
     SaveData();
 }

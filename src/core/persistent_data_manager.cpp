@@ -64,6 +64,7 @@ void PersistentDataManager::LoadGameData() {
         hb::logError("PersistentDataManager: no GameData record is set; nothing loaded");
         return;
     }
+    keepGameData_ = false; // each read decides afresh whether the stored text must be kept
     const std::string text = hb::prefs().getString(kGameDataKey);
     GameData& d = *GData;
     RecordRead r = readGameData(text, d);
@@ -86,6 +87,7 @@ void PersistentDataManager::LoadGameAnalyticsData() {
         hb::logError("PersistentDataManager: no GA record is set; nothing loaded");
         return;
     }
+    keepGA_ = false;
     const std::string text = hb::prefs().getString(kAnalyticsKey);
     RecordRead r = readGA(text, *_GA);
     if (!r.found) {

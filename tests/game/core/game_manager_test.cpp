@@ -33,11 +33,12 @@ struct WinCase {
 
 TEST_F(GameManagerTest, WinLevelUnlocksOnlyTheNewestLevelAndAlwaysSaves) {
     const WinCase cases[] = {
-        {1, 2, 0, 2, 0, 3},    // newest maid level won
-        {1, 2, 0, 5, 0, 5},    // an earlier level: nothing changes
-        {0, 0, 0, 0, 1, 0},    // the first cat level
-        {0, 19, 19, 0, 20, 0}, // the last one: no upper bound
-        {7, 3, 3, 3, 3, 4},    // any other mode counts as mode 1
+        {1, 2, 0, 2, 0, 3},                         // newest maid level won
+        {1, 2, 0, 5, 0, 5},                         // an earlier level: nothing changes
+        {0, 0, 0, 0, 1, 0},                         // the first cat level
+        {0, 19, 19, 0, 20, 0},                      // the last one: no upper bound
+        {7, 3, 3, 3, 3, 4},                         // any other mode counts as mode 1
+        {0, INT32_MAX, INT32_MAX, 0, INT32_MAX, 0}, // a damaged save's top counter does not overflow
     };
     for (const WinCase& c : cases) {
         store().remove("GameData");

@@ -188,3 +188,18 @@ TEST_F(SaveDataTest, ADuplicateManagerDestroysItself) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(SaveDataTest, AGoodReadAfterABadOneNoLongerKeepsTheOldText) {
+    store().setString("GameData", R"({"Coins":)");
+    boot();
+    frames(1);
+    EXPECT_TRUE(pdm().keepingStoredGameData());
+    store().setString(
+        "GameData",
+        R"({"Coins":7,"GlassesUnlock":[true],"HatUnlock":[true],"CollarUnlock":[true],"CatSkinUnlock":[true]})");
+    pdm().LoadGameData();
+    EXPECT_FALSE(pdm().keepingStoredGameData());
+    EXPECT_EQ(data().Coins, 7);
+}
+} // namespace
