@@ -20,6 +20,8 @@ namespace {
 class HttpGetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // Cleared again for every set-up, so /slow stays slow when the suite is repeated.
+        releaseSlow_ = false;
         server_ = new httplib::Server();
         auto& s = *server_;
         s.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
