@@ -121,21 +121,21 @@ bool ScenarioRunner::fail(const ScenarioStep& s, const std::string& what) {
     return true;
 }
 
-bool ScenarioRunner::resolve(const std::string& specIn, Target& out, std::string& why) const {
-    const std::string spec = unquote(specIn);
+bool ScenarioRunner::resolve(const std::string& wordIn, Target& out, std::string& why) const {
+    const std::string word = unquote(wordIn);
     Engine& e = Engine::current();
-    if (spec.starts_with("@")) {
-        Behaviour* b = e.findBehaviourByTypeName(spec.substr(1));
+    if (word.starts_with("@")) {
+        Behaviour* b = e.findBehaviourByTypeName(word.substr(1));
         if (!b) {
-            why = "no live " + spec.substr(1);
+            why = "no live " + word.substr(1);
             return false;
         }
         out.behaviour = b;
         out.object = &b->object();
         return true;
     }
-    const size_t colon = spec.rfind(':');
-    const std::string path = colon == std::string::npos ? spec : spec.substr(0, colon);
+    const size_t colon = word.rfind(':');
+    const std::string path = colon == std::string::npos ? word : word.substr(0, colon);
     SceneObject* o = e.findByPath(path);
     if (!o) {
         why = "no object at '" + path + "'";
@@ -143,7 +143,7 @@ bool ScenarioRunner::resolve(const std::string& specIn, Target& out, std::string
     }
     out.object = o;
     if (colon != std::string::npos) {
-        const std::string type = spec.substr(colon + 1);
+        const std::string type = word.substr(colon + 1);
         const TypeInfo* want = TypeRegistry::get().find(type);
         for (auto& c : o->components())
             if (const TypeInfo* t = c->typeInfo(); t && want && t->isA(want)) {

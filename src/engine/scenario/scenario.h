@@ -53,7 +53,7 @@ private:
         SceneObject* object = nullptr;
         Behaviour* behaviour = nullptr;
     };
-    bool resolve(const std::string& spec, Target& out, std::string& why) const;
+    bool resolve(const std::string& word, Target& out, std::string& why) const;
     bool readField(const Target& t, const std::string& field, Json& out, std::string& why) const;
     bool fail(const ScenarioStep& s, const std::string& what);
     bool runStep(const ScenarioStep& s); // false: the step waits (call again next frame)
