@@ -13,12 +13,6 @@ namespace hb {
 
 namespace {
 
-PhysicsWorld::Impl* worldOrNull() {
-    Engine* e = Engine::currentOrNull();
-    PhysicsWorld* w = e ? e->findModule<PhysicsWorld>() : nullptr;
-    return w ? &w->impl() : nullptr;
-}
-
 float positive(float v, float fallback) {
     return std::isfinite(v) && v > 0 ? v : fallback;
 }

@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/object.h"
 
 #include <btBulletCollisionCommon.h>
@@ -199,5 +200,13 @@ inline detail::ColliderRec* recOf(const btCollisionObject* o) {
 
 // Pose of an object as Bullet sees it (centre offset applied).
 btTransform poseOf(const Vec3& pos, const Quat& rot, const Vec3& offset);
+
+// The world of the current engine, or nullptr when there is none (components going away after
+// their world, e.g. while the engine itself is torn down).
+inline PhysicsWorld::Impl* worldOrNull() {
+    Engine* e = Engine::currentOrNull();
+    PhysicsWorld* w = e ? e->findModule<PhysicsWorld>() : nullptr;
+    return w ? &w->impl() : nullptr;
+}
 
 } // namespace hb

@@ -6,14 +6,6 @@
 
 namespace hb {
 
-namespace {
-PhysicsWorld::Impl* worldOrNull() {
-    Engine* e = Engine::currentOrNull();
-    PhysicsWorld* w = e ? e->findModule<PhysicsWorld>() : nullptr;
-    return w ? &w->impl() : nullptr;
-}
-} // namespace
-
 Rigidbody::~Rigidbody() {
     if (link_.rec)
         if (auto* w = worldOrNull()) w->removeBody(*this);
