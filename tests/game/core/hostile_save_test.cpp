@@ -18,7 +18,7 @@ using hbtest::GameTest;
 
 TEST_F(GameTest, HostileStoredDocumentsNeverCrashAndKeepTheRecords) {
     const std::filesystem::path dir = std::filesystem::path(HB_TESTDATA_DIR) / "json-test-suite/test_parsing";
-    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no test documents at " << dir;
+    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     boot();
     frames(1);
     PersistentDataManager& pdm = *PersistentDataManager::instance;
