@@ -80,9 +80,9 @@ std::string httpLogSafeUrl(const std::string& url) {
 HttpResult httpGet(const std::string& url, int timeoutMs) {
     UrlParts parts;
     if (!splitUrl(url, parts)) return failed("<bad url>", "not a valid address");
-    if (parts.scheme != "http" && parts.scheme != "https" && parts.scheme != "file")
-        return failed(parts.safe,
-                      fmt::format("scheme '{}' is not allowed (http, https, file only)", parts.scheme));
+    // Addresses come from content and from the network: never let one read the local disk.
+    if (parts.scheme != "http" && parts.scheme != "https")
+        return failed(parts.safe, fmt::format("scheme '{}' is not allowed (http, https only)", parts.scheme));
     if (timeoutMs <= 0)
         return failed(parts.safe, fmt::format("time-out must be positive, got {} ms", timeoutMs));
     if (const CURLcode rc = globalInit(); rc != CURLE_OK)
@@ -96,12 +96,13 @@ HttpResult httpGet(const std::string& url, int timeoutMs) {
     Sink sink{&body};
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    // The same two schemes again inside curl, and for redirects: a server must not be able to
+    // bounce us onto the local disk or another protocol.
 #if LIBCURL_VERSION_NUM >= 0x075500 // 7.85: protocol lists as text
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    // A server must not be able to bounce us onto the local disk.
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #else
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS | CURLPROTO_FILE));
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
@@ -133,8 +134,7 @@ HttpResult httpGet(const std::string& url, int timeoutMs) {
             error = errorText[0] ? errorText : curl_easy_strerror(rc);
         return failed(parts.safe, std::move(error), status);
     }
-    // file:// has no status; reaching here means the file was read.
-    if (parts.scheme == "file" || (status >= 200 && status < 300)) {
+    if (status >= 200 && status < 300) {
         logDebug("http: GET {} -> {} ({} bytes)", parts.safe, status, body.size());
         return HttpResult{true, status, std::move(body), {}};
     }

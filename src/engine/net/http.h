@@ -1,8 +1,13 @@
-// net: blocking HTTP(S) GET for remote configuration, plus file:// for local overrides.
+// net: blocking HTTP(S) GET for remote configuration.
 // One libcurl easy handle per call, so calls on different threads do not share state.
-// Redirects are followed (at most kHttpMaxRedirects, never onto file://), bodies are capped at
-// kHttpMaxBody, and only http, https and file addresses are accepted. Logged addresses keep
-// scheme, host and path only: query strings may carry keys. Depends on libcurl and log.
+// Only http and https addresses are accepted, for the first request and for every redirect:
+// an address from content or from a server never reads a local file (file://) or speaks another
+// protocol. Redirects are followed (at most kHttpMaxRedirects), bodies are capped at
+// kHttpMaxBody. Logged addresses keep scheme, host and path only: query strings may carry keys.
+// Depends on libcurl and log.
+//
+//   HttpResult r = httpGet("https://cfg.example.com/ads.json", 3000);
+//   if (r.ok) useConfig(r.body); // else r.error says why, and a warning was logged
 #pragma once
 
 #include <cstddef>
@@ -14,8 +19,8 @@ inline constexpr int kHttpMaxRedirects = 5;
 inline constexpr size_t kHttpMaxBody = 4 * 1024 * 1024; // bytes
 
 struct HttpResult {
-    bool ok = false;   // 2xx response, or a file:// read that succeeded
-    long status = 0;   // HTTP status of the final response; 0 for file:// or no response
+    bool ok = false;   // a 2xx response
+    long status = 0;   // HTTP status of the final response; 0 when there was no response
     std::string body;  // the response body, also for non-2xx answers (up to kHttpMaxBody)
     std::string error; // empty when ok; otherwise what failed, e.g. "HTTP 404" or a time-out
 };

@@ -43,6 +43,8 @@ protected:
         s.Get("/tofile", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname");
         });
+        s.Get("/toftp",
+              [](const httplib::Request&, httplib::Response& res) { res.set_redirect("ftp://127.0.0.1/x"); });
         s.Get("/exact", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(kHttpMaxBody, 'a'), "text/plain");
         });
@@ -93,7 +95,7 @@ TEST_F(HttpGetTest, StatusBodyAndRedirects) {
     const std::vector<Case> cases = {
         {"/hello", true, 200, "hello, house", ""}, {"/missing", false, 404, "no such thing", "HTTP 404"},
         {"/moved", true, 200, "hello, house", ""}, {"/loop", false, 302, "", "more than 5 redirects"},
-        {"/tofile", false, 302, "", "file"},
+        {"/tofile", false, 302, "", "file"},       {"/toftp", false, 302, "", "ftp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -144,34 +146,37 @@ TEST_F(HttpGetTest, QueryStringStaysOutOfLogs) {
               "https://cfg.example.com:8443/a/b.json");
 }
 
-TEST(HttpGet, FileAddresses) {
+// Addresses come from content and the network: a local file is never read, whatever the
+// spelling, and neither is any other protocol.
+TEST(HttpGet, RefusesFilesOtherSchemesAndBadInput) {
     const fs::path file = fs::temp_directory_path() / fmt::format("hb_http_{}.json", ::getpid());
     std::ofstream(file) << "{\"ads\": false}";
-    const HttpResult r = httpGet("file://" + file.string(), 1000);
-    EXPECT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.body, "{\"ads\": false}");
-    fs::remove(file);
-
+    struct Case {
+        std::string address;
+        std::string error;
+        int timeoutMs = 500;
+    };
+    const std::vector<Case> cases = {
+        {"file://" + file.string(), "not allowed"},
+        {"FILE://" + file.string(), "not allowed"},
+        {"file://localhost" + file.string(), "not allowed"},
+        {"ftp://127.0.0.1/x", "not allowed"},
+        {"gopher://127.0.0.1/x", "not allowed"},
+        {"dict://127.0.0.1/x", "not allowed"},
+        {"not a url", "not a valid address"},
+        {"127.0.0.1/x", "not a valid address"},
+        {"http://127.0.0.1:1/", "time-out must be positive", 0},
+    };
     setLogToStderr(false);
-    const HttpResult missing = httpGet("file://" + file.string(), 1000);
-    setLogToStderr(true);
-    EXPECT_FALSE(missing.ok);
-    EXPECT_FALSE(missing.error.empty());
-}
-
-TEST(HttpGet, RefusesOtherSchemesAndBadInput) {
-    setLogToStderr(false);
-    for (const std::string address :
-         {"ftp://127.0.0.1/x", "gopher://127.0.0.1/x", "dict://127.0.0.1/x", "not a url", "127.0.0.1/x"}) {
-        SCOPED_TRACE(address);
-        const HttpResult r = httpGet(address, 500);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const HttpResult r = httpGet(c.address, c.timeoutMs);
         EXPECT_FALSE(r.ok);
-        EXPECT_FALSE(r.error.empty());
+        EXPECT_TRUE(r.body.empty()) << r.body;
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
     }
-    EXPECT_NE(httpGet("ftp://127.0.0.1/x", 500).error.find("not allowed"), std::string::npos);
-    EXPECT_FALSE(httpGet("http://127.0.0.1:1/", 0).ok);
     setLogToStderr(true);
+    fs::remove(file);
 }
 
 } // namespace
