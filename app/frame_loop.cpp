@@ -7,7 +7,9 @@
 #include "engine/scene/engine.h"
 #include "platform.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -20,6 +22,13 @@ namespace {
 std::atomic<bool> g_stop{false};
 void onSignal(int) {
     g_stop = true;
+}
+
+// Scene names match the build list ignoring letter case.
+bool sameName(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 } // namespace
@@ -53,9 +62,18 @@ int runGame(const Options& opts) {
         }
         std::stringstream ss;
         ss << in.rdbuf();
+        if (in.bad()) {
+            logError("Scenario file '{}' cannot be read", opts.script);
+            return 2;
+        }
         scenario = &engine.module<ScenarioRunner>();
         if (!scenario->load(ss.str(), opts.script)) {
             logError("Scenario {}", scenario->error());
+            return 2;
+        }
+        // A script that asks nothing would pass without testing anything.
+        if (scenario->finished()) {
+            logError("Scenario file '{}' has no steps", opts.script);
             return 2;
         }
         scenario->setHooks(platform.scenarioHooks(engine));
@@ -67,6 +85,7 @@ int runGame(const Options& opts) {
 
     long frames = 0;
     double elapsed = 0;
+    bool sceneFailed = false;
     const bool openEnded = opts.frames < 0 && opts.seconds < 0 && opts.script.empty();
     auto nextFrame = std::chrono::steady_clock::now();
     while (!engine.quitRequested() && !g_stop) {
@@ -90,17 +109,28 @@ int runGame(const Options& opts) {
         }
         ++frames;
         elapsed += dt;
+        // The requested scene replaces the boot scene at the end of the first frame; when its
+        // file fails, the engine has said why and the run would only test the wrong scene.
+        if (frames == 1 && !opts.scene.empty() && !sameName(engine.activeScene().name(), opts.scene)) {
+            sceneFailed = true;
+            break;
+        }
         if (scenario && scenario->finished() && opts.frames < 0 && opts.seconds < 0) break;
     }
     engine.runQuitHooks();
-    if (!opts.screenshot.empty() && !platform.screenshot(opts.screenshot))
-        logWarning("No screenshot written to '{}' (nothing was rendered)", opts.screenshot);
+    bool screenshotFailed = false;
+    if (!opts.screenshot.empty()) {
+        if (!windowed)
+            logWarning("No screenshot written to '{}': a headless run renders nothing", opts.screenshot);
+        else
+            screenshotFailed = !platform.screenshot(opts.screenshot); // the renderer said why
+    }
     logInfo("Run ended after {} frames", frames);
     if (scenario && scenario->failed()) {
         std::fprintf(stderr, "%s\n", scenario->error().c_str());
         return 1;
     }
-    return 0;
+    return sceneFailed || screenshotFailed ? 1 : 0;
 }
 
 } // namespace hb

@@ -1,11 +1,14 @@
 #include "options.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 
 namespace hb {
+
+namespace fs = std::filesystem;
 
 const char* usageText() {
     return "Usage: housebound [options]\n"
@@ -15,7 +18,7 @@ const char* usageText() {
            "  --content DIR        game content folder (default: the source tree's content/)\n"
            "  --frames N           stop after N frames\n"
            "  --seconds S          stop after S seconds of frame time\n"
-           "  --dt S               fixed frame time when headless (default 1/60)\n"
+           "  --dt S               fixed frame time when headless, 0.0001 to 1 (default 1/60)\n"
            "  --seed N             seed of the game's random numbers (default 0)\n"
            "  --scene NAME         after the boot scene comes alive, switch to NAME\n"
            "  --script FILE        run a scenario (see docs/scenarios.md)\n"
@@ -27,18 +30,42 @@ const char* usageText() {
 }
 
 namespace {
-bool toLong(const char* s, long& out) {
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtol(s, &end, 10);
-    return *s && *end == 0 && errno == 0;
+
+constexpr double kMinDt = 1e-4; // seconds
+
+// Whole-word numbers only: no blanks, no '+', nothing after the digits ("720junk", " -1").
+template <class T>
+bool wholeNumber(std::string_view s, T& out) {
+    const char* end = s.data() + s.size();
+    const auto r = std::from_chars(s.data(), end, out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == end;
 }
 bool toDouble(const char* s, double& out) {
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(s, &end);
-    return *s && *end == 0 && errno == 0 && std::isfinite(out);
+    return wholeNumber(std::string_view(s), out) && std::isfinite(out);
 }
+bool toSize(std::string_view s, int& w, int& h) {
+    const size_t x = s.find('x');
+    return x != std::string_view::npos && wholeNumber(s.substr(0, x), w) && wholeNumber(s.substr(x + 1), h);
+}
+
+// Paths the run needs are checked before anything starts, so a typo costs no run: the scenario
+// must be a file, and the screenshot must land in a folder that exists.
+bool checkPaths(const Options& o, std::string& error) {
+    std::error_code ec;
+    if (!o.script.empty() && !fs::is_regular_file(o.script, ec)) {
+        error = "--script needs a scenario file, not '" + o.script + "'";
+        return false;
+    }
+    if (!o.screenshot.empty()) {
+        const fs::path parent = fs::path(o.screenshot).parent_path();
+        if (fs::is_directory(o.screenshot, ec) || (!parent.empty() && !fs::is_directory(parent, ec))) {
+            error = "--screenshot needs a file in an existing folder, not '" + o.screenshot + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
@@ -46,7 +73,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](const char*& v) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || !*argv[i + 1]) {
                 error = a + " needs a value";
                 return false;
             }
@@ -64,14 +91,13 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.storeDump = true;
         else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
-            if (!*v) return error = "--data-dir needs a folder", std::nullopt;
             o.dataDir = v;
         } else if (a == "--content") {
             if (!value(v)) return std::nullopt;
             o.contentDir = v;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
-            if (!toLong(v, n) || n < 0)
+            if (!wholeNumber(std::string_view(v), n) || n < 0)
                 return error = "--frames needs a whole number >= 0, not '" + std::string(v) + "'",
                        std::nullopt;
             o.frames = n;
@@ -82,18 +108,18 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.seconds = d;
         } else if (a == "--dt") {
             if (!value(v)) return std::nullopt;
-            if (!toDouble(v, d) || d <= 0 || d > 1)
-                return error = "--dt needs a number of seconds in (0, 1], not '" + std::string(v) + "'",
+            // The frame time runs as a float: far below a tenth of a millisecond it is zero.
+            if (!toDouble(v, d) || d < kMinDt || d > 1)
+                return error =
+                           "--dt needs a number of seconds from 0.0001 to 1, not '" + std::string(v) + "'",
                        std::nullopt;
             o.dt = d;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
-            char* end = nullptr;
-            errno = 0;
-            const unsigned long long s = std::strtoull(v, &end, 10);
-            if (!*v || *end || errno || *v == '-')
+            uint64_t seed = 0;
+            if (!wholeNumber(std::string_view(v), seed))
                 return error = "--seed needs a whole number >= 0, not '" + std::string(v) + "'", std::nullopt;
-            o.seed = s;
+            o.seed = seed;
         } else if (a == "--scene") {
             if (!value(v)) return std::nullopt;
             o.scene = v;
@@ -109,9 +135,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             int w = 0, h = 0;
-            char x = 0;
-            if (std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 160 || h < 120 || w > 16384 ||
-                h > 16384)
+            if (!toSize(v, w, h) || w < 160 || h < 120 || w > 16384 || h > 16384)
                 return error = "--size needs WIDTHxHEIGHT, e.g. 1280x720, not '" + std::string(v) + "'",
                        std::nullopt;
             o.width = w;
@@ -127,6 +151,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
+    if (!o.help && !checkPaths(o, error)) return std::nullopt;
     return o;
 }
 

@@ -1,6 +1,9 @@
 // Command line of the game. Every flag is checked; a bad value is a one-line error (exit 2).
+// Numbers are whole words ("1280x720junk", " -1" and "+5" are refused) within each flag's range,
+// no value may be empty, the scenario must be a file and a screenshot's folder must exist.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,13 +1,16 @@
 // The real binary: command line, store tools and the headless run.
+#include "support/run_game.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -39,6 +42,15 @@ fs::path freshDir(const char* tag) {
     return d;
 }
 
+// What a person sees besides the progress notes.
+std::vector<std::string> problemLines(const std::string& log) {
+    std::vector<std::string> out;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (!line.starts_with("[info]")) out.push_back(line);
+    return out;
+}
+
 } // namespace
 
 TEST(AppCli, StoreDumpOfANewFolderIsEmptyAndStoreSetRoundTrips) {
@@ -54,12 +66,59 @@ TEST(AppCli, StoreDumpOfANewFolderIsEmptyAndStoreSetRoundTrips) {
     fs::remove_all(d);
 }
 
-TEST(AppCli, BadFlagsAreOneLineAndExitTwo) {
-    for (const char* args : {"--frames x", "--seconds -1", "--dt 0", "--nonsense", "--seed -3",
-                             "--store-set novalue", "--size 12"}) {
-        RunResult r = run(args);
-        EXPECT_EQ(r.code, 2) << args;
-        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
+// Every bad value stops the program with one line naming the flag and the value: before the
+// run for the command line itself, after the first frame for a scene whose file is broken.
+TEST(AppCli, BadValuesAreOneLineAndANonZeroExit) {
+    const e2e::TempDir d;
+    const std::string folder = d.path();
+    const std::string empty = d.write("empty.scenario", "# nothing to do\n");
+    const fs::path content = fs::path(folder) / "content";
+    fs::copy(HB_CONTENT_DIR, content, fs::copy_options::recursive);
+    std::ofstream(content / "scenes/Gameplay.json", std::ios::trunc) << "{\"objects\": [{\"name\": 5}";
+
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{"--nonsense"}, 2, "unknown option '--nonsense'"},
+        {{"--frames"}, 2, "--frames needs a value"},
+        {{"--scene", ""}, 2, "--scene needs a value"},
+        {{"--frames", "x"}, 2, "--frames needs a whole number >= 0, not 'x'"},
+        {{"--frames", "+5"}, 2, "not '+5'"},
+        {{"--frames", "5 "}, 2, "not '5 '"},
+        {{"--seconds", "-1"}, 2, "--seconds needs a number >= 0"},
+        {{"--seconds", "nan"}, 2, "--seconds needs a number >= 0"},
+        {{"--dt", "0"}, 2, "--dt needs a number of seconds"},
+        {{"--dt", "1e-300"}, 2, "--dt needs a number of seconds"},
+        {{"--dt", "2"}, 2, "--dt needs a number of seconds"},
+        {{"--seed", "-3"}, 2, "--seed needs a whole number >= 0, not '-3'"},
+        {{"--seed", " -1"}, 2, "--seed needs a whole number >= 0, not ' -1'"},
+        {{"--seed", "18446744073709551616"}, 2, "--seed needs a whole number"},
+        {{"--size", "12"}, 2, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "1280x720junk"}, 2, "not '1280x720junk'"},
+        {{"--size", " 1280x720"}, 2, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "1280x 720"}, 2, "--size needs WIDTHxHEIGHT"},
+        {{"--store-set", "novalue"}, 2, "--store-set needs KEY=TEXT"},
+        {{"--store-set", "=text"}, 2, "--store-set needs KEY=TEXT"},
+        {{"--script", folder}, 2, "--script needs a scenario file, not '" + folder + "'"},
+        {{"--script", folder + "/missing.scenario"}, 2, "--script needs a scenario file"},
+        {{"--script", empty}, 2, "has no steps"},
+        {{"--screenshot", folder + "/no/shot.png"}, 2, "--screenshot needs a file in an existing folder"},
+        {{"--screenshot", folder}, 2, "--screenshot needs a file in an existing folder"},
+        {{"--scene", "NoSuchScene"}, 2, "Scene 'NoSuchScene' is not in the build list"},
+        {{"--content", content.string(), "--scene", "Gameplay"}, 1, "Scene 'Gameplay' failed to load"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--data-dir", folder + "/data", "--frames", "5"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const e2e::RunResult r = e2e::runGame(args);
+        EXPECT_EQ(r.exitCode, c.code) << r.err;
+        const std::vector<std::string> lines = problemLines(r.out + r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.out << r.err;
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
     }
 }
 
