@@ -1208,7 +1208,9 @@ def build_player_canvas(P, players):
             label("Label", fill_rt(), caption, fs, "#ffffff", bold=True)], active=active)
 
     run = round_btn("RunButton", (-420, 150), 170, "RUN", [0.95, 0.55, 0.25, 0.85], [
-        {"type": "OnScreenButton", "keyCode": 304,
+        # The button calls the run operation only: holding the run key as well would let a run
+        # go on past an empty stamina bar.
+        {"type": "OnScreenButton",
          "onDown": [c for c in (mcall(p, "RunTrue") for p in players) if c],
          "onUp": [c for c in (mcall(p, "RunFalse") for p in players) if c]}])
     jump = round_btn("JumpButton", (-170, 190), 210, "JUMP", [0.35, 0.7, 0.35, 0.85], [
