@@ -14,6 +14,10 @@ from .writer import Report, build_file, dump
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 
 
+# Folders of content/ whose every file the generator writes.
+OWNED_FOLDERS = ("templates/characters", "templates/props", "templates/ui")
+
+
 def generate(schema):
     """{relative path: text} of every file the generator owns, and the report."""
     report = Report()
@@ -21,19 +25,22 @@ def generate(schema):
     files = {"scenes/Gameplay.json": dump({"objects": build_file("scenes/Gameplay.json", objects, schema, report)})}
     for path, root in sorted(templates.items()):
         name = "templates/%s.json" % path
+        if not name.startswith(tuple(f + "/" for f in OWNED_FOLDERS)):
+            report.errors.append("%s: a template outside %s (add its folder to OWNED_FOLDERS)"
+                                 % (name, ", ".join(OWNED_FOLDERS)))
         files[name] = dump({"object": build_file(name, [root], schema, report)[0]})
     return files, report
 
 
 def owned(folder):
-    """The generated files under FOLDER: the Gameplay scene and every template."""
+    """The files under FOLDER that are the generator's: the Gameplay scene and its templates."""
     out = []
     if os.path.isfile(os.path.join(folder, "scenes", "Gameplay.json")):
         out.append("scenes/Gameplay.json")
-    tdir = os.path.join(folder, "templates")
-    for dirpath, _, names in os.walk(tdir):
-        for n in names:
-            out.append(os.path.relpath(os.path.join(dirpath, n), folder).replace(os.sep, "/"))
+    for sub in OWNED_FOLDERS:
+        for dirpath, _, names in os.walk(os.path.join(folder, sub)):
+            for n in names:
+                out.append(os.path.relpath(os.path.join(dirpath, n), folder).replace(os.sep, "/"))
     return sorted(out)
 
 
@@ -50,7 +57,7 @@ def check(files, content):
     tmp = tempfile.mkdtemp(prefix="hb-content-")
     try:
         write(files, tmp)
-        ours, theirs = set(owned(tmp)), set(owned(content))
+        ours, theirs = set(files), set(owned(content))
         differ = sorted(theirs - ours) + sorted(ours - theirs)
         for rel in sorted(ours & theirs):
             if not filecmp.cmp(os.path.join(tmp, rel), os.path.join(content, rel), shallow=False):
@@ -91,9 +98,9 @@ def main(argv=None):
             return 1
         print("%s matches the generator (%d files)" % (args.out, len(files)))
         return 0
-    stale = sorted(set(owned(args.out)) - set(files))
-    for rel in stale:
-        os.remove(os.path.join(args.out, rel))
     write(files, args.out)
-    print("wrote %d files under %s%s" % (len(files), args.out, " and removed %d stale" % len(stale) if stale else ""))
+    print("wrote %d files under %s" % (len(files), args.out))
+    # Files it no longer writes are left for a person to remove (the content test lists them).
+    for rel in sorted(set(owned(args.out)) - set(files)):
+        print("no longer generated, remove it if nothing else uses it: %s" % rel)
     return 0

@@ -45,16 +45,21 @@ class Schema:
             raise SchemaError("the schema is not {\"types\": [...]}")
         self.types = {}
         for t in doc["types"]:
+            if not (isinstance(t, dict) and isinstance(t.get("name"), str) and t.get("kind") in ("behaviour", "record")
+                    and all(isinstance(t.get(k), list) for k in ("bases", "fields", "methods"))):
+                raise SchemaError("a type of the schema is not {name, kind, bases, fields, methods}: %.80s" % t)
             self.types[t["name"]] = t
         self.pending = frozenset(pending)
 
     @classmethod
     def from_binary(cls, binary):
         try:
-            out = subprocess.run([binary, "--print-schema"], check=True, capture_output=True, text=True,
-                                 timeout=60).stdout
+            run = subprocess.run([binary, "--print-schema"], capture_output=True, text=True, timeout=60)
         except (OSError, subprocess.SubprocessError) as e:
-            raise SchemaError("cannot read the registered types from %s: %s" % (binary, e))
+            raise SchemaError("cannot read the registered types from %s (build the game first?): %s" % (binary, e))
+        if run.returncode != 0:
+            raise SchemaError("%s --print-schema exited %d: %s" % (binary, run.returncode, run.stderr.strip()[:200]))
+        out = run.stdout
         try:
             return cls(json.loads(out))
         except ValueError as e:
