@@ -1,6 +1,7 @@
 // housebound: the game's entry point — command line, window or headless, the frame loop.
 #include "frame_loop.h"
 #include "options.h"
+#include "schema.h"
 
 #include "engine/app/application.h"
 #include "engine/content/content.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         std::fputs(hb::usageText(), stdout);
         return 0;
     }
+    if (opts->printSchema) return hb::printSchema();
     if (!opts->logFile.empty() && !hb::setLogFile(opts->logFile)) {
         std::fprintf(stderr, "housebound: cannot open log file '%s'\n", opts->logFile.c_str());
         return 2;

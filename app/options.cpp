@@ -26,7 +26,8 @@ const char* usageText() {
            "  --screenshot FILE    write a PNG of the last frame\n"
            "  --size WxH           window size (default 1280x720)\n"
            "  --store-dump         print every store entry as one JSON object and exit\n"
-           "  --store-set KEY=TEXT store a string entry and exit (repeatable)\n";
+           "  --store-set KEY=TEXT store a string entry and exit (repeatable)\n"
+           "  --print-schema       print the registered types and their fields as JSON and exit\n";
 }
 
 namespace {
@@ -89,6 +90,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.headless = true;
         else if (a == "--store-dump")
             o.storeDump = true;
+        else if (a == "--print-schema")
+            o.printSchema = true;
         else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = v;

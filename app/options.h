@@ -24,6 +24,7 @@ struct Options {
     std::string logFile;
     std::string screenshot;
     bool storeDump = false;
+    bool printSchema = false; // content tools read the registered types from the game itself
     std::vector<std::pair<std::string, std::string>> storeSets;
     int width = 1280, height = 720;
 };
