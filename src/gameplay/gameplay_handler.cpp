@@ -270,6 +270,9 @@ void GameplayHandler::DisactiveControlls() {
 }
 
 bool GameplayHandler::playerControlsLive() const {
+    // A paused level shows a panel over play (pause, hint, the time-out offer); the panels of a
+    // touch screen cover the controls, so no device reaches the character behind them either.
+    if (const GameManager* g = gm(); g && g->gamePaused()) return false;
     const hb::SceneObject* canvasObject = PlayerCanvas.get();
     if (!canvasObject) return true; // nothing to follow: the level has no control canvas
     const hb::Canvas* c = canvasObject->getComponent<hb::Canvas>();

@@ -115,9 +115,10 @@ public:
     void AllDoorsTriggerActive(bool Status);
     void DisactiveControlls();
     void OnTapToStartBtnClick();
-    // The player's controls are live while PlayerCanvas is shown and its Canvas enabled: every
-    // path that takes the on-screen controls away (a result panel, the pause, an outcome) takes
-    // the keyboard, mouse look and gamepad with them. Installed as the player's controls gate.
+    // The player's controls are live while PlayerCanvas is shown and its Canvas enabled and the
+    // game is not paused: every path that takes the on-screen controls away (a result panel, an
+    // outcome, a paused panel) takes the keyboard, mouse look and gamepad with them. Installed
+    // as the player's controls gate.
     bool playerControlsLive() const;
 
     // Level-specific hooks bound to content buttons.

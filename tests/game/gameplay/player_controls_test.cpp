@@ -1,5 +1,5 @@
 // Taking the player's controls away: every way the level does it (an outcome, a result panel,
-// the pause) stops the keyboard, the gamepad, mouse look and scripted input, not only the
+// a paused panel) stops the keyboard, the gamepad, mouse look and scripted input, not only the
 // on-screen controls; resuming gives them back.
 #include "gameplay/gameplay_fixture.h"
 #include "player/player_fixture.h"
@@ -107,14 +107,21 @@ INSTANTIATE_TEST_SUITE_P(
         TakeAway{"Death", [](GameplayHandler& g, UIManager&) { g.PlayFailCutCam(2); }},
         TakeAway{"CompletePanel", [](GameplayHandler&, UIManager& u) { u.OpenLevelComplete(); }},
         TakeAway{"FailPanel", [](GameplayHandler&, UIManager& u) { u.OpenLevelFail(); }},
-        TakeAway{"Pause", [](GameplayHandler&, UIManager& u) { u.PauseBtn(); }}),
+        TakeAway{"Pause", [](GameplayHandler&, UIManager& u) { u.PauseBtn(); }},
+        TakeAway{"HintPanel", [](GameplayHandler&, UIManager& u) { u.OpenHintPanel(); }},
+        TakeAway{"TimeOutOffer", [](GameplayHandler&, UIManager& u) { u.OpenWatchVideoPanel(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PlayerControls, ResumingGivesTheControlsBack) {
+TEST_F(PlayerControls, ClosingThePanelGivesTheControlsBack) {
     playWithRig();
     ui->PauseBtn();
     ui->ResumeBtn();
-    const Moved m = drive(10);
+    Moved m = drive(10);
+    EXPECT_GT(m.ground, 0.1f);
+    EXPECT_GT(m.yaw, 1.0f);
+    ui->OpenHintPanel();
+    ui->CloseHintPanel();
+    m = drive(10);
     EXPECT_GT(m.ground, 0.1f);
     EXPECT_GT(m.yaw, 1.0f);
 }
