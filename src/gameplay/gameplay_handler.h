@@ -8,9 +8,8 @@
 //
 // The catalogue is scene content: see docs/gameplay.md for what a level record must hold.
 // Main thread only; every wait runs in scaled game time.
-// Depends on core/game_manager, audio, player/movement_controller, player/controls_gate,
-// gameplay/ui_manager,
-// gameplay/late_bound, the engine scene, ui, render, anim.
+// Depends on core/game_manager, audio, player/movement_controller, gameplay/ui_manager,
+// gameplay/late_bound, player/controls_gate, the engine scene, ui, render, anim.
 #pragma once
 
 #include "engine/render/mesh_renderer.h"
