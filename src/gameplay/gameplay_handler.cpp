@@ -117,6 +117,7 @@ void GameplayHandler::start() {
 
     BeforeStartCutCam();
     if (!level()) return; // logged: nothing of a level that does not exist can start
+    listenToSkipButton();
     PlayStartCutCam();
     gameplay::playMusic(&AudioClipsSource::GamePlayClip);
     hb::Application::setTargetFrameRate(kGameplayFrameRate);
@@ -331,6 +332,21 @@ void GameplayHandler::PlayStartCutCam() {
         hb::logWarning("Gameplay: start cut-scene '{}' has no Timeline; the level starts at once", cut->name);
     duration = t ? t->length() : 0;
     startCutRoutine_ = startRoutine(StartCutcam(duration));
+}
+
+void GameplayHandler::listenToSkipButton() {
+    UIManager* ui = UIManager::instance.get();
+    hb::SceneObject* button = ui ? ui->SkipCutCamButton.get() : nullptr;
+    hb::Button* b = button ? button->getComponent<hb::Button>() : nullptr;
+    if (!b) {
+        if (button)
+            hb::logWarning("Gameplay: SkipCutCamButton '{}' has no Button; it cannot skip", button->name);
+        return;
+    }
+    // Whatever else the content binds to the button, a click ends the start cut-scene.
+    b->onClick.addListener([self = hb::Ref<GameplayHandler>(this)] {
+        if (GameplayHandler* h = self.get()) h->OnSkipCutCamBtnClick();
+    });
 }
 
 void GameplayHandler::OnSkipCutCamBtnClick() {

@@ -130,8 +130,9 @@ public:
     void PlayStartCutCam();
     void PlayEndCutCam();
     void PlayFailCutCam(float _duration);
-    // The HUD's skip button: the start cut-scene ends now and play begins (the button hides).
-    // Once play has begun it only hides the button.
+    // The HUD's skip button (UIManager.SkipCutCamButton, whose Button the controller listens to
+    // from its start): the start cut-scene ends now and play begins (the button hides). Once
+    // play has begun it only hides the button.
     void OnSkipCutCamBtnClick();
     hb::Routine StartCutcam(float _duration);
     hb::Routine EndCutcam(float _duration);
@@ -141,6 +142,7 @@ public:
 private:
     void setPlayerCanvasEnabled(bool on);
     void hideOpponent();
+    void listenToSkipButton();
     bool reportedMissingLevel_ = false;
     hb::RoutineId startCutRoutine_ = 0; // the start cut-scene's wait while it runs
 };

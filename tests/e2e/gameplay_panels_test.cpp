@@ -1,6 +1,7 @@
 // The real "Gameplay" scene behind its panels: a result panel takes the keyboard and scripted
-// input away from the character, and a win with little time left ends on the complete panel,
-// not on the time-out offer. Objects are found through the controllers' own references.
+// input away from the character, a win with little time left ends on the complete panel, not
+// on the time-out offer, and the skip button of a start cut-scene starts play. Objects are
+// found through the controllers' own references.
 #include "support/dumps.h"
 #include "support/run_game.h"
 
@@ -74,6 +75,36 @@ TEST(GameplayPanels, AWinWithLessTimeLeftThanItsCutSceneEndsOnTheCompletePanel) 
                                     " activeInHierarchy false\nexpect @TimeHandler check false\n"
                                     "expect @UIManager AlreadyWonOrLost true\nquit\n");
     auto r = runGame({"--headless", "--data-dir", d.path(), "--scene", "Gameplay", "--script", file});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+}
+
+// Maid Mode's first level opens with a cut-scene.
+constexpr const char* kMaidLevelZero = "wait-frames 1\nset @GameManager ModeSelected 1\n"
+                                       "call @GameManager ChangeScene Gameplay\nwait-scene Gameplay 20\n"
+                                       "wait-frames 2\n";
+
+TEST(GameplayPanels, TheSkipButtonStartsPlayAtOnce) {
+    TempDir d;
+    const std::string probeFile = d.write(
+        "probe.scenario", std::string(kMaidLevelZero) + "dump @UIManager\ndump @GameplayHandler\nquit\n");
+    auto pr = runGame({"--headless", "--data-dir", d.path(), "--script", probeFile});
+    ASSERT_EQ(pr.exitCode, 0) << pr.err;
+    const std::string skip = objectPath(dumpOf(pr.out, "@UIManager"), "SkipCutCamButton");
+    const auto gh = dumpOf(pr.out, "@GameplayHandler");
+    const std::string timer = objectPath(gh, "TimeHandler");
+    const std::string cut = objectPath(gh["modes"][1]["levels"][0], "StartCutCam");
+    if (cut.empty()) GTEST_SKIP() << "Maid Mode's first level has no start cut-scene";
+    ASSERT_FALSE(skip.empty() || timer.empty());
+
+    const std::string file =
+        d.write("skip.scenario", std::string(kMaidLevelZero) + "expect " + quoted(timer) +
+                                     " activeInHierarchy false\n"
+                                     "tap " +
+                                     quoted(skip) + "\nwait-frames 2\nexpect " + quoted(timer) +
+                                     " activeInHierarchy true\nexpect " + quoted(skip) +
+                                     " activeInHierarchy false\nexpect " + quoted(cut) +
+                                     " activeInHierarchy false\nquit\n");
+    auto r = runGame({"--headless", "--data-dir", d.path(), "--script", file});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
 }
 
