@@ -93,6 +93,42 @@ void GameManager::PauseBigBanner(bool status) {
     if (!status) GamePlayStart();
 }
 
+// Analytics milestones -----------------------------------------------------------------------------
+
+namespace {
+void analyticsNotBuilt(std::string_view milestone) {
+    hb::logInfo("GameManager: {} not reported, analytics are not built yet", milestone);
+}
+} // namespace
+
+void GameManager::FirstLoadingGA() {
+    analyticsNotBuilt("FirstLoadingGA");
+}
+void GameManager::MainMenuGA() {
+    analyticsNotBuilt("MainMenuGA");
+}
+void GameManager::TutorialGA() {
+    analyticsNotBuilt("TutorialGA");
+}
+void GameManager::CharacterSelectionGA() {
+    analyticsNotBuilt("CharacterSelectionGA");
+}
+void GameManager::LevelSelectionGA() {
+    analyticsNotBuilt("LevelSelectionGA");
+}
+void GameManager::ModeSelectionGA() {
+    analyticsNotBuilt("ModeSelectionGA");
+}
+void GameManager::GamePlayGA() {
+    analyticsNotBuilt("GamePlayGA");
+}
+void GameManager::LevelCompleteGA() {
+    analyticsNotBuilt("LevelCompleteGA");
+}
+void GameManager::LevelFailGA() {
+    analyticsNotBuilt("LevelFailGA");
+}
+
 HB_TYPE(GameManager) {
     t.field("Gdata", &GameManager::Gdata);
     t.field("LevelSelected", &GameManager::LevelSelected);

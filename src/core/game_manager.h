@@ -91,16 +91,17 @@ public:
     void HomeBtnAd() {}
     void ExitBtnAd() {}
 
-    // Analytics milestones (do nothing until the analytics service exists).
-    void FirstLoadingGA() {}
-    void MainMenuGA() {}
-    void TutorialGA() {}
-    void CharacterSelectionGA() {}
-    void LevelSelectionGA() {}
-    void ModeSelectionGA() {}
-    void GamePlayGA() {}
-    void LevelCompleteGA() {}
-    void LevelFailGA() {}
+    // Analytics milestones. Until the analytics service exists each call reports nothing and
+    // logs one info line saying so.
+    void FirstLoadingGA();
+    void MainMenuGA();
+    void TutorialGA();
+    void CharacterSelectionGA();
+    void LevelSelectionGA();
+    void ModeSelectionGA();
+    void GamePlayGA();
+    void LevelCompleteGA();
+    void LevelFailGA();
 
 private:
     bool GamePaused = false;
