@@ -71,17 +71,23 @@ bool makeParents(const std::string& path, std::string* why) {
     return true;
 }
 
-// Create the file if needed and narrow it to owner read/write before SQLite sees it.
-bool makePrivateFile(const std::string& path, std::string* why) {
+// Create the file if needed, private to the player from the start. An existing file is narrowed
+// only once it has shown it is a store (narrowToOwner), so a file that is not keeps its mode too.
+bool makeFile(const std::string& path, std::string* why) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         *why = fmt::format("cannot open: {}", std::strerror(errno));
         return false;
     }
-    const bool ok = ::fchmod(fd, 0600) == 0;
-    if (!ok) *why = fmt::format("cannot set mode 0600: {}", std::strerror(errno));
     ::close(fd);
-    return ok;
+    return true;
+}
+
+// Before SQLite makes its side files, which take the store file's mode.
+bool narrowToOwner(const std::string& path, std::string* why) {
+    if (::chmod(path.c_str(), 0600) == 0) return true;
+    *why = fmt::format("cannot set mode 0600: {}", std::strerror(errno));
+    return false;
 }
 
 // Run a fixed statement (no outside input) and return its first two text columns, if any.
@@ -152,7 +158,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path, std:
         return nullptr;
     };
     if (path.empty()) return fail("empty path");
-    if (!makeParents(path, &why) || !makePrivateFile(path, &why)) return fail(why);
+    if (!makeParents(path, &why) || !makeFile(path, &why)) return fail(why);
 
     auto store = std::make_unique<KeyValueStore>();
     store->path_ = path;
@@ -166,7 +172,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path, std:
     sqlite3_busy_timeout(db, kPatientBusyWaitMs);
 
     // Nothing is written before the file has shown it is a store (or empty).
-    if (!checkIsStore(db, &why)) return fail(why);
+    if (!checkIsStore(db, &why) || !narrowToOwner(path, &why)) return fail(why);
     std::string mode;
     if (!runFixed(db, "PRAGMA journal_mode = WAL", &mode))
         return fail(fmt::format("not a usable store ({})", sqlite3_errmsg(db)));

@@ -144,8 +144,10 @@ TEST_F(KeyValueStoreTest, CorruptFileIsReportedAndLeftAlone) {
     const std::string garbage =
         "this is a save file from a text editor, not a database\n" + std::string(4096, 'x');
     { std::ofstream(path_, std::ios::binary) << garbage; }
+    ASSERT_EQ(::chmod(path_.c_str(), 0644), 0);
     std::string error;
     EXPECT_EQ(KeyValueStore::open(path_, &error), nullptr);
+    EXPECT_EQ(modeOf(path_), 0644u) << "not even its mode changes";
     EXPECT_NE(error.find(path_), std::string::npos) << error;
     EXPECT_NE(error.find("not a usable store"), std::string::npos) << error;
 
