@@ -118,18 +118,21 @@ TEST_P(StoreFault, GameBootsInMemoryToolsRefuseAndNothingOnDiskChanges) {
 
     const e2e::RunResult game = runIn(work.path(), {"--headless", "--frames", "30", "--data-dir", dataDir});
     EXPECT_EQ(game.exitCode, 0) << game.err;
-    EXPECT_EQ(countLines(game.err, "progress will not be kept"), 1) << game.err;
     EXPECT_EQ(countLines(game.err, "[warning] store " + dataDir + "/store.db: "), 1) << game.err;
+    EXPECT_EQ(countLines(game.err, "progress will not be kept"), 1) << game.err;
+    EXPECT_EQ(countLines(game.err, "[error]"), 0) << game.err;
     EXPECT_EQ(e2e::lastLoadedScene(game.err), "Boot") << game.err;
+    EXPECT_EQ(countLines(game.err, "GameData saved to the store"), 1) << "the quit saves into memory";
 
     const std::vector<std::vector<std::string>> tools = {
         {"--store-dump", "--data-dir", dataDir}, {"--store-set", "GameData={}", "--data-dir", dataDir}};
     for (const auto& args : tools) {
         const e2e::RunResult r = runIn(work.path(), args);
-        EXPECT_NE(r.exitCode, 0) << args[0] << ": " << r.err;
+        EXPECT_EQ(r.exitCode, 1) << args[0] << ": " << r.err;
         EXPECT_EQ(r.out, "") << args[0];
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args[0] << ": " << r.err;
-        EXPECT_NE(r.err.find("store"), std::string::npos) << args[0] << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("housebound: store " + dataDir + "/store.db: ", 0), 0u)
+            << args[0] << ": " << r.err;
     }
 
     EXPECT_TRUE(fs::is_empty(work.path())) << "a stray file was made in the working folder";
