@@ -116,16 +116,25 @@ void setDataDir(std::string dir) {
 
 } // namespace Application
 
+std::string Application::storePath() {
+    return dataDir() + "/store.db";
+}
+
 KeyValueStore& prefs() {
     AppState& s = app();
-    if (!s.store) {
-        std::string err;
-        const std::string path = Application::dataDir() + "/store.db";
-        s.store = KeyValueStore::open(path, &err);
-        if (!s.store) {
-            logError("Store '{}' could not open ({}); this run keeps its data in memory only", path, err);
-            s.store = KeyValueStore::open(":memory:", &err);
-        }
+    if (s.store) return *s.store;
+    std::string err;
+    s.store = KeyValueStore::open(Application::storePath(), &err);
+    if (s.store) return *s.store;
+    // The file stays as it is for the player (or a tool) to look at; the run still needs a
+    // store, so it plays on one in memory.
+    std::string memErr;
+    s.store = KeyValueStore::openInMemory(&memErr);
+    if (s.store) {
+        logWarning("{}; the game runs on a store in memory and progress will not be kept", err);
+    } else {
+        logError("{}; nor can a store in memory start ({}), so nothing this run does is kept", err, memErr);
+        s.store = std::make_unique<KeyValueStore>();
     }
     return *s.store;
 }
