@@ -63,7 +63,7 @@ TEST(BootFlow, ATruncatedSaveStillBootsToAMenuAndIsKept) {
 TEST(BootFlow, TheRegularRoadLeadsFromTheMainMenuToALevelAndHome) {
     TempDir d;
     const std::string file = d.write("road.scenario", R"(wait-frames 2
-tap Canvas/PlayButton
+tap Canvas/MainPannel/PlayButton
 wait-scene ModeSelection 6
 tap Canvas/CatModeButton
 wait-scene LevelSelection 6
