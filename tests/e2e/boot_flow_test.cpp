@@ -65,10 +65,14 @@ TEST(BootFlow, TheRegularRoadLeadsFromTheMainMenuToALevelAndHome) {
     const std::string file = d.write("road.scenario", R"(wait-frames 2
 tap Canvas/MainPannel/PlayButton
 wait-scene ModeSelection 6
+wait-frames 2
 tap Canvas/CatModeButton
 wait-scene LevelSelection 6
-tap Canvas/LevelButton
+wait-frames 2
+tap Canvas/CatLevels/Viewport/Content/Level1
 wait-scene PlayerCustomization 6
+wait-frames 2
+tap Canvas/SelectButton
 tap Canvas/LetsGoButton
 wait-scene Gameplay 4
 wait-frames 2

@@ -223,5 +223,242 @@ def settings_panel(h):
     return panel, markers, slider, music, effects, music_state, effects_state
 
 
+# Mode selection ------------------------------------------------------------------------------------
+
+def back_button(h):
+    return button("BackButton", "Back", h, [call(h, "BackButtonClick")], (0, 1), (150, -96), (220, 110), ui.GREY, 44)
+
+
+def maid_face(size=300):
+    s = size / 300.0
+
+    def r(p, sz):
+        return rect((0.5, 0.5), (p[0] * s, p[1] * s), (sz[0] * s, sz[1] * s))
+
+    return obj("MaidFace", [rect((0.5, 0.5), (0, 40), (size, size))], [
+        obj("Hair", [r((0, 20), (300, 290)), image("#5a3620", "circle")]),
+        obj("Face", [r((0, -10), (240, 240)), image("#f6d2b0", "circle")]),
+        obj("Cap", [r((0, 110), (200, 60)), image("#ffffff", "rounded")]),
+        obj("EyeL", [r((-50, 0), (34, 40)), image("#2b2b2b", "circle")]),
+        obj("EyeR", [r((50, 0), (34, 40)), image("#2b2b2b", "circle")]),
+        obj("CheekL", [r((-80, -50), (44, 30)), image("#f3a7b5", "circle")]),
+        obj("CheekR", [r((80, -50), (44, 30)), image("#f3a7b5", "circle")]),
+        obj("Smile", [r((0, -70), (70, 16)), image("#c0504d", "rounded")]),
+    ])
+
+
+def mode_card(h, name, title, note, mode, x, color, picture_children):
+    b = button(name, "", h, [call(h, "SelectMode", mode)], (0.5, 0.5), (x, -60), (440, 600), color, sprite="rounded",
+               shine=False)
+    b["children"].extend(picture_children + [
+        label("Title", title, (0.5, 0), (0, 140), (400, 80), 60, "#ffffff"),
+        label("Note", note, (0.5, 0), (0, 75), (400, 50), 36, "#fff3dd", bold=False),
+    ])
+    return b
+
+
+def mode_selection():
+    ui.ids.n = 100
+    clips, ctrl = ui.scene_base("ModeSelectionHandler", {})
+    h = ctrl
+    eyes_open = ui.cat_face("CatEyeOpen", True, 300, "#c98a4b", pos=(0, 80))
+    eyes_shut = ui.cat_face("CatEyeClose", False, 300, "#c98a4b", active=False, pos=(0, 80))
+    cat = mode_card(h, "CatModeButton", "Cat Mode", "20 levels of mischief", 0, -240, ui.ORANGE,
+                    [eyes_open, eyes_shut])
+    maid = mode_card(h, "MaidModeButton", "Maid Mode", "5 days on the job", 1, 240, ui.BLUE, [maid_face(260)])
+    canvas = ui.canvas([ui.background(), label("Title", "Who are you today?", (0.5, 1), (0, -110), (1000, 120), 80),
+                        cat, maid, back_button(h)])
+    h["components"][0].update({"CatEyeOpen": ref(eyes_open), "CatEyeClose": ref(eyes_shut)})
+    write("ModeSelection", [clips, ctrl, canvas])
+
+
+# Level selection -----------------------------------------------------------------------------------
+
+FURS = ["#8a8a8a", "#c98a4b", "#3b3b3b", "#e8e0d0", "#d9a066"]
+
+
+def level_button(h, i, color):
+    rest = ui.cat_face("Rest", True, 96, FURS[i % len(FURS)], active=False)
+    alt = ui.cat_face("Blink", False, 96, FURS[i % len(FURS)], active=False)
+    padlock = obj("Padlock", [rect((0.5, 0.5), (0, 10), (70, 90))], [
+        obj("Shackle", [rect((0.5, 1), (0, 0), (54, 54), (0.5, 1)), image("#f0e6d8", "ring")]),
+        obj("Body", [rect((0.5, 0), (0, 0), (70, 54), (0.5, 0)), image("#f0e6d8", "rounded")]),
+    ])
+    lock = obj("Lock", [fill(), image("#3a2a1ed0", "rounded", True),
+                        {"type": "Button", "onClick": [call(h, "LockedLevelClick")]}], [padlock])
+    b = button("Level%d" % (i + 1), "", h, [call(h, "SelectLevel", i)], (0.5, 1), (0, 0), (170, 170), color, shine=False)
+    number = label("Number", str(i + 1), (0.5, 0), (0, 26), (160, 50), 42, "#ffffff")
+    # The lock overlay is the button's third child: the level screen hides it on open levels.
+    b["children"] = [number, obj("Picture", [rect((0.5, 0.5), (0, 22), (100, 100))], [rest, alt]), lock] + b["children"]
+    return b, rest, alt
+
+
+def level_list(h, name, title, count, color, active):
+    buttons, rests, alts = [], [], []
+    cols = 5
+    for i in range(count):
+        b, rest, alt = level_button(h, i, color)
+        b["components"][0]["anchoredPosition"] = [(i % cols - (cols - 1) / 2) * 190, -95 - (i // cols) * 190]
+        buttons.append(b)
+        rests.append(rest)
+        alts.append(alt)
+    rows = (count + cols - 1) // cols
+    content = obj("Content", [rect((0.5, 1), (0, 0), (950, rows * 190), (0.5, 1))], buttons)
+    view = obj("Viewport", [rect((0.5, 1), (0, -230), (980, 780), (0.5, 1)), image("#ffffff00", "white", True),
+                            {"type": "ScrollRect", "content": ref(content)}], [content])
+    root = obj(name, [fill()], [label("Title", title, (0.5, 1), (0, -110), (900, 120), 80), view], active=active)
+    record = {"Root": ref(root), "Content": ref(content), "LevelButton": [ref(b) for b in buttons],
+              "ImageAnim_1": [ref(r) for r in rests], "ImageAnim_2": [ref(a) for a in alts]}
+    return root, record
+
+
+def level_selection():
+    ui.ids.n = 100
+    clips, ctrl = ui.scene_base("LevelSelectionHandler", {})
+    h = ctrl
+    cat_root, cat = level_list(h, "CatLevels", "Cat Mode", 20, ui.ORANGE, True)
+    maid_root, maid = level_list(h, "MaidLevels", "Maid Mode", 5, ui.BLUE, False)
+    canvas = ui.canvas([ui.background(), cat_root, maid_root, back_button(h)])
+    h["components"][0].update({"Gdata": GDATA, "CatLevels": cat, "MaidLevels": maid})
+    write("LevelSelection", [clips, ctrl, canvas])
+
+
+# The cat shop -------------------------------------------------------------------------------------
+
+SKINS = ["cat_tabby", "cat_black", "cat_white", "cat_ginger", "cat_calico", "cat_grey"]
+
+
+def part(name, prim, color, pos=(0, 0, 0), scale=(1, 1, 1), rot=None):
+    o = {"id": ui.ids.next(), "name": name, "position": list(pos), "scale": list(scale),
+         "components": [{"type": "MeshRenderer", "primitive": prim, "material": {"color": color}}]}
+    if rot:
+        o["rotation"] = list(rot)
+    return o
+
+
+def item(name, parts):
+    return {"id": ui.ids.next(), "name": name, "active": False, "children": parts}
+
+
+def extra_glasses():
+    def pair(name, prim, color, s, rot=None):
+        return item(name, [part("LensL", prim, color, (-0.055, 0, 0.02), s, rot),
+                           part("LensR", prim, color, (0.055, 0, 0.02), s, rot),
+                           part("Bridge", "box", color, (0, 0.01, 0.02), (0.05, 0.012, 0.012))])
+    return [pair("Item3", "cylinder", "#d4a017", (0.075, 0.01, 0.075), (90, 0, 0)),
+            pair("Item4", "box", "#3d8fd6", (0.085, 0.07, 0.02)),
+            pair("Item5", "cylinder", "#e8608a", (0.09, 0.01, 0.09), (90, 0, 0))]
+
+
+def extra_hats():
+    return [item("Item3", [part("Brim", "cylinder", "#2b2b2b", (0, 0, 0), (0.26, 0.012, 0.26)),
+                           part("Crown", "cylinder", "#2b2b2b", (0, 0.1, 0), (0.15, 0.1, 0.15)),
+                           part("Band", "cylinder", "#c0392b", (0, 0.03, 0), (0.155, 0.012, 0.155))]),
+            item("Item4", [part("Ring", "cylinder", "#f5c542", (0, 0.03, 0), (0.17, 0.03, 0.17)),
+                           part("PointF", "cone", "#f5c542", (0, 0.09, 0.06), (0.05, 0.07, 0.05)),
+                           part("PointL", "cone", "#f5c542", (-0.06, 0.09, -0.02), (0.05, 0.07, 0.05)),
+                           part("PointR", "cone", "#f5c542", (0.06, 0.09, -0.02), (0.05, 0.07, 0.05)),
+                           part("Jewel", "sphere", "#e04848", (0, 0.04, 0.085), (0.03, 0.03, 0.02))]),
+            item("Item5", [part("Beanie", "sphere", "#4cb050", (0, 0.02, 0), (0.24, 0.16, 0.24)),
+                           part("Pompom", "sphere", "#ffffff", (0, 0.11, 0), (0.06, 0.06, 0.06))])]
+
+
+def extra_collars():
+    def band(color):
+        return part("Band", "cylinder", color, (0, 0, 0), (0.2, 0.012, 0.2))
+    return [item("Item3", [band("#4cb050"), part("Bell", "sphere", "#f5c542", (0, -0.03, 0.1), (0.035, 0.035, 0.035))]),
+            item("Item4", [band("#f5c542"), part("Gem", "sphere", "#3fc6d9", (0, -0.03, 0.1), (0.04, 0.04, 0.025))]),
+            item("Item5", [band("#e8608a"), part("BowL", "box", "#e8608a", (-0.03, -0.02, 0.1), (0.05, 0.035, 0.015)),
+                           part("BowR", "box", "#e8608a", (0.03, -0.02, 0.1), (0.05, 0.035, 0.015))])]
+
+
+def shop_cat():
+    """The shop's cat: the game's cat with item 0 (nothing) and three more items per category."""
+    cats = {}
+    overrides = {}
+    for path, extra in (("Body/Head/Glasses", extra_glasses()), ("Body/Head/Hat", extra_hats()),
+                        ("Body/Collar", extra_collars())):
+        none = {"id": ui.ids.next(), "name": "Item0"}
+        ids = [none["id"]]
+        for n in ("Item1", "Item2"):
+            i = ui.ids.next()
+            overrides[path + "/" + n] = {"id": i}
+            ids.append(i)
+        ids += [e["id"] for e in extra]
+        overrides[path] = {"children": [none] + extra}
+        cats[path] = [{"ref": i} for i in ids]
+    overrides["GuidanceArrow"] = {"active": False}
+    cat = {"id": ui.ids.next(), "name": "ShopCat", "layer": "Default", "position": [0, 0, 0], "rotation": [0, 200, 0],
+           "template": "templates/characters/cat.json", "overrides": overrides}
+    return cat, cats
+
+
+def shop_scene_objects():
+    cam = {"id": ui.ids.next(), "name": "ShopCamera", "tag": "MainCamera", "position": [0, 0.62, -2.4],
+           "rotation": [4, 0, 0], "components": [{"type": "Camera", "fieldOfView": 32, "nearClipPlane": 0.05,
+                                                    "farClipPlane": 30, "clearColor": "#ffd49a"}]}
+    sun = {"id": ui.ids.next(), "name": "Sun", "rotation": [50, -30, 0], "components": [
+        {"type": "Light", "color": "#fff0d8", "intensity": 1.1, "ambientColor": [0.55, 0.5, 0.5, 1],
+         "castShadows": True, "shadowDistance": 6, "shadowStrength": 0.5}]}
+    floor = {"id": ui.ids.next(), "name": "Floor", "position": [0, -0.01, 2], "scale": [3, 1, 3], "components": [
+        {"type": "MeshRenderer", "primitive": "plane", "material": {"color": "#f7a86b"}}]}
+    stand = {"id": ui.ids.next(), "name": "Stand", "position": [0, -0.005, 0], "scale": [0.9, 0.01, 0.9],
+             "components": [{"type": "MeshRenderer", "primitive": "cylinder", "material": {"color": "#fff6ea"}}]}
+    return [cam, sun, floor, stand]
+
+
+def player_customization():
+    ui.ids.n = 100
+    clips, ctrl = ui.scene_base("PlayerSelectionHandler", {})
+    h = ctrl
+    cat, items = shop_cat()
+    maid = {"id": ui.ids.next(), "name": "ShopMaid", "layer": "Default", "active": False, "position": [0, 0, 0.3],
+            "rotation": [0, 200, 0], "scale": [0.55, 0.55, 0.55], "template": "templates/characters/maid.json"}
+    pills, coin_num, gem_num = top_balances()
+
+    tabs, tab_images = [], []
+    for i, name in enumerate(["Skin", "Collar", "Glasses", "Hat"]):
+        t = button(name + "Button", name, h, [call(h, "CustomizeBtnCLick", name)], (0.5, 1),
+                   (-345 + i * 230, -230), (210, 96), "#ffffff", 40, caption_color=ui.INK)
+        tabs.append(t)
+    tab_row = obj("Categories", [rect((0.5, 1), (0, 0), (0, 0), anchor_max=(0.5, 1))], tabs)
+    turntable = obj("Turntable", [rect((0.5, 0.5), (0, -20), (620, 480)), image("#ffffff00", "white", True),
+                                  {"type": "ModelTurntable", "Target": ref(cat), "OtherTarget": ref(maid)}])
+    prev = button("PreviousButton", "<", h, [call(h, "PreviousBtnClick")], (0.5, 0.5), (-400, -20), (130, 130),
+                  ui.BLUE, 72, sprite="circle", active=False)
+    nxt = button("NextButton", ">", h, [call(h, "NextBtnClick")], (0.5, 0.5), (400, -20), (130, 130), ui.BLUE, 72,
+                 sprite="circle")
+    price = obj("Price", [rect((0, 0), (40, 0), (-80, 0), anchor_max=(1, 1)), text("0", 52, "#ffffff")])
+    purchase = button("PurchaseButton", "", h, [call(h, "PurchaseBtnClick")], (0.5, 0), (0, 100), (380, 120),
+                      ui.ORANGE, icon=ui.coin_icon((-130, 0), 66), active=False, extra_children=[price])
+    select = button("SelectButton", "Wear it", h, [call(h, "SelectBtnClick")], (0.5, 0), (0, 100), (380, 120),
+                    ui.GREEN, 52)
+    letsgo = button("LetsGoButton", "Let's go!", h, [call(h, "LetsGoButtonClick")], (0.5, 0), (0, 100), (420, 130),
+                    ui.GREEN, 58, active=False)
+    warning = obj("WarningText", [rect((0.5, 0), (0, 250), (700, 80)), image("#c0392bdd", "rounded")],
+                  [obj("Label", [fill(), text("Not enough coins", 42, "#ffffff")])], active=False)
+    cat_btn = button("CatButton", "Cat", h, [call(h, "OnCatBtnClick")], (0, 0.5), (120, 70), (180, 90), ui.ORANGE, 40)
+    maid_btn = button("MaidButton", "Maid", h, [call(h, "OnMaidBtnClick")], (0, 0.5), (120, -50), (180, 90),
+                      ui.BLUE, 40)
+    canvas = ui.canvas([turntable, label("Title", "Dress your cat", (0.5, 1), (0, -96), (620, 100), 58),
+                        tab_row, prev, nxt, purchase, select, letsgo, warning, cat_btn, maid_btn,
+                        back_button(h)] + pills)
+    h["components"][0].update({
+        "Gdata": GDATA,
+        "CatPlayer": {"Player": ref(cat), "Glasses": items["Body/Head/Glasses"], "hat": items["Body/Head/Hat"],
+                      "Collars": items["Body/Collar"], "SkinTexture": SKINS, "SkinMaterial": ref(cat),
+                      "CustomizButtons": [ref(t) for t in tabs]},
+        "MaidPlayer": {"Player": ref(maid)},
+        "NextButton": ref(nxt), "PreviousButton": ref(prev), "SelectButton": ref(select),
+        "PurchaseButton": ref(purchase), "LetsGoButton": ref(letsgo), "CoinText": ref(coin_num),
+        "GemText": ref(gem_num), "PurchaseText": ref(price), "WarningText": ref(warning),
+        "ButtonImages": [ref(t) for t in tabs],
+    })
+    write("PlayerCustomization", [clips, ctrl] + shop_scene_objects() + [cat, maid, canvas])
+
+
 if __name__ == "__main__":
     main_menu()
+    mode_selection()
+    level_selection()
+    player_customization()

@@ -81,10 +81,10 @@ def label(name, s, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 80), font=48, color
 
 
 def button(name, caption, handler, calls, anchor=(0.5, 0.5), pos=(0, 0), size=(420, 120), color=ORANGE,
-           font=48, sprite="rounded", icon=None, active=True, caption_color="#ffffff", extra_children=()):
+           font=48, sprite="rounded", icon=None, active=True, caption_color="#ffffff", extra_children=(), shine=True):
     """A raised button: shadow, face, optional icon on the left, caption; plays the click sound."""
     kids = [obj("Shine", [rect((0, 0.5), (0, 0), (-24, -12), (0.5, 0), (1, 1)) | {"anchorMin": [0.06, 0.55],
-                "anchorMax": [0.94, 0.92]}, image("#ffffff2e", sprite)])]
+                "anchorMax": [0.94, 0.92]}, image("#ffffff2e", sprite)])] if shine else []
     if icon:
         kids.append(icon)
     if caption:
@@ -93,9 +93,11 @@ def button(name, caption, handler, calls, anchor=(0.5, 0.5), pos=(0, 0), size=(4
                                   text(caption, font, caption_color)]))
     kids.extend(extra_children)
     click = [call(handler, "GenericButtonClick")] + list(calls)
-    return obj(name, [rect(anchor, pos, size), image(color, sprite, True),
-                      {"type": "Button", "pressedColor": [0.85, 0.8, 0.72, 1], "onClick": click}],
-               kids, active=active)
+    b = obj(name, [rect(anchor, pos, size), image(color, sprite, True),
+                   {"type": "Button", "pressedColor": [0.85, 0.8, 0.72, 1], "onClick": click}],
+            kids, active=active)
+    b.setdefault("children", [])
+    return b
 
 
 def coin_icon(pos=(0, 0), size=64, anchor=(0.5, 0.5)):
