@@ -14,19 +14,24 @@
 // Depends on core/game_data, core/persistent_data_manager, engine scene and time.
 #pragma once
 
+#include "core/ad_placement_hooks.h"
 #include "core/game_data.h"
+#include "core/monetization_data.h"
 
 #include "engine/scene/behaviour.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class GameManager : public hb::Behaviour {
 public:
     static inline hb::Ref<GameManager> instance;
 
     std::shared_ptr<GameData> Gdata; // the shared save record (content-set)
+    // The shared ad configuration record (content-set); its switches gate the placements below.
+    std::shared_ptr<MonetizationData> MData;
 
     int32_t LevelSelected = 0; // chosen level number, from 0
     int32_t ModeSelected = 0;  // 0 = Cat Mode, 1 = Maid Mode
@@ -67,29 +72,36 @@ public:
     void OnWatchVideoReward();
     void RewardedAd();
 
-    // Ad placements (do nothing until the ad service exists).
-    void FirstLoadingStart() {}
-    void MainMenuTutorialStart() {}
-    void MainMenuStart() {}
-    void SettingPanelAds() {}
-    void ExitPanelAds() {}
-    void WatchVideoPanelAds() {}
-    void SpinWheelPanelAds() {}
-    void LevelSelectionStart() {}
-    void LoadingStart() {}
-    void CharacterSelectionStart() {}
-    void ModeSelectionStart() {}
-    void GamePlayStart() {}
+    // Ad placements: each shows one kind of banner and hides the other, or shows an
+    // interstitial, passing the screen's MData switch as "may this placement show an ad".
+    void FirstLoadingStart();
+    void MainMenuTutorialStart();
+    void MainMenuStart();
+    void SettingPanelAds();
+    void ExitPanelAds();
+    void WatchVideoPanelAds();
+    void SpinWheelPanelAds();
+    void LevelSelectionStart();
+    void LoadingStart();
+    void CharacterSelectionStart();
+    void ModeSelectionStart();
+    void GamePlayStart();
     void PauseBigBanner(bool status);
-    void LevelCompleteAds() {}
-    void LevelFailAds() {}
-    void PlayBtnAd() {}
-    void LevelBtnAd() {}
-    void PauseBtnAd() {}
-    void LevelCompleteAd() {}
-    void LevelFailAd() {}
-    void HomeBtnAd() {}
-    void ExitBtnAd() {}
+    void LevelCompleteAds();
+    void LevelFailAds();
+    void PlayBtnAd();
+    void LevelBtnAd();
+    void PauseBtnAd();
+    void LevelCompleteAd();
+    void LevelFailAd();
+    void HomeBtnAd();
+    void ExitBtnAd();
+
+    // The ad service's entry points (ads layer); replaced by a later install.
+    static void installAdHooks(AdPlacementHooks hooks);
+    // Removes them when OWNER installed them (a stale owner leaves the newer hooks alone).
+    static void removeAdHooks(const void* owner);
+    static bool hasAdHooks();
 
     // Analytics milestones (do nothing until the analytics service exists).
     void FirstLoadingGA() {}
@@ -103,6 +115,13 @@ public:
     void LevelFailGA() {}
 
 private:
+    // The switch FIELD of MData (the defaults when the record is missing, with a warning).
+    bool adSwitch(bool MonetizationData::*field) const;
+    // One banner placement: BANNER true shows the small banner with SW and hides the big one;
+    // false shows the big banner with SW and hides the small one. BANNERFIRST orders the calls.
+    void bannerPair(std::string_view placement, bool banner, bool MonetizationData::*sw, bool bannerFirst);
+    void interstitial(std::string_view placement, bool MonetizationData::*sw);
+
     bool GamePaused = false;
     bool registered_ = false;
 };
