@@ -2,6 +2,7 @@
 #include "frame_loop.h"
 #include "options.h"
 
+#include "ads/server_integration_manager.h"
 #include "engine/app/application.h"
 #include "engine/content/content.h"
 #include "engine/log/log.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     }
     if (!opts->dataDir.empty()) hb::Application::setDataDir(opts->dataDir);
     if (!opts->contentDir.empty()) hb::setContentRoot(opts->contentDir);
+    if (!opts->adConfigUrl.empty()) setAdConfigUrlOverride(opts->adConfigUrl);
 
     // Store tools for QA and tests: no game runs.
     if (opts->storeDump || !opts->storeSets.empty()) {
