@@ -1,8 +1,8 @@
 // The ad configuration: the document's vocabulary, and the boot-time fetch against a real
 // loopback server, including every hostile document of the JSON conformance set.
 #include "ads/ad_config.h"
-#include "ads/server_integration_manager.h"
 #include "ads/config_server.h"
+#include "ads/server_integration_manager.h"
 
 #include "engine/log/log.h"
 #include "engine/scene/data_asset.h"
@@ -43,7 +43,8 @@ struct VocabularyCase {
 TEST(AdConfigVocabulary, DocumentsFillTheRecordByTheVocabulary) {
     const std::vector<VocabularyCase> cases = {
         {"empty object is the same as no network", "{}", [](MonetizationData&) {}},
-        {"priority words", R"({"PInt1":"NetworkB","PInt2":"High","PInt3":"Med","PInt4":"Low","PBBanner1":"Low"})",
+        {"priority words",
+         R"({"PInt1":"NetworkB","PInt2":"High","PInt3":"Med","PInt4":"Low","PBBanner1":"Low"})",
          [](MonetizationData& d) { d.PInt1 = 0, d.PInt2 = 1, d.PInt3 = 2, d.PInt4 = 3, d.PBBanner1 = 3; }},
         {"priority words are case-sensitive", R"({"PInt1":"networkb","PRew2":"high","PBanner4":" Low"})",
          [](MonetizationData&) {}},
@@ -51,7 +52,8 @@ TEST(AdConfigVocabulary, DocumentsFillTheRecordByTheVocabulary) {
          [](MonetizationData& d) { d.PRew1 = 3, d.PRew2 = 3; }},
         {"switch off", R"({"LevelCompleteInt":"false","OtherSceneBB":"false","AppOpen":"false"})",
          [](MonetizationData& d) { d.LevelCompleteInt = false, d.OtherSceneBB = false, d.AppOpen = false; }},
-        {"switch texts not recognised stay on", R"({"LevelCompleteInt":"False","MainSceneB":"false ","RewardedVideo":"0"})",
+        {"switch texts not recognised stay on",
+         R"({"LevelCompleteInt":"False","MainSceneB":"false ","RewardedVideo":"0"})",
          [](MonetizationData&) {}},
         {"switch on", R"({"PauseBtnInt":"true"})", [](MonetizationData&) {}},
         {"test mode only for the exact text", R"({"isTesting":"true"})",
@@ -61,7 +63,8 @@ TEST(AdConfigVocabulary, DocumentsFillTheRecordByTheVocabulary) {
          [](MonetizationData&) {}},
         {"members that are not text take the defaults",
          R"({"PInt1":0,"isTesting":true,"LevelFailInt":false,"PRew1":null,"PInt2":"Low"})",
-         [](MonetizationData& d) { d.PInt2 = 3; }, {"isTesting", "PInt1", "PRew1", "LevelFailInt"}},
+         [](MonetizationData& d) { d.PInt2 = 3; },
+         {"isTesting", "PInt1", "PRew1", "LevelFailInt"}},
     };
     for (const VocabularyCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,7 +23,8 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.set_content("{}", "application/json");
         });
-        server_.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+        server_.Get("/loop",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
         server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("{\"PInt1\": \"Low\"}", "application/json");
