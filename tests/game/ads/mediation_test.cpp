@@ -3,6 +3,7 @@
 #include "ads/ads_fixture.h"
 
 #include "engine/app/application.h"
+#include "engine/ui/ui_system.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,19 @@ TEST_F(AdsTest, AShownAdIsUsedUpUntilItsTierLoadsAgain) {
     runSeconds(1);
     mm->ShowInterstitial(true);
     EXPECT_NE(showing().find("int-high"), std::string::npos) << showing();
+}
+
+TEST_F(AdsTest, AnAdIsAnOverlayThePlayerClosesWithItsButton) {
+    engine->module<hb::UiSystem>();
+    startAds();
+    mm->ShowInterstitial(true);
+    frames(1);
+    hb::SceneObject* close = engine->findByPath("AdOverlay/Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(hb::uiTap(*close));
+    frames(1);
+    EXPECT_EQ(showing(), "");
+    EXPECT_EQ(log.count("Ad closed: Network A interstitial (int-high) (skipped)"), 1);
 }
 
 TEST_F(AdsTest, TestModeGivesNetworkAItsTestUnitsAndNetworkBTestMode) {
