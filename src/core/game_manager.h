@@ -2,7 +2,8 @@
 // Lives in the boot scene, survives every scene load, reached through GameManager::instance.
 // Offers scene changes by name, pause by the global time scale, the win bookkeeping of a level,
 // the dispatch of a rewarded-video payout to the screen that asked for it, and the named ad
-// placement and analytics operations (no-ops until the ad and analytics services exist).
+// placement operations (which reach the ad service through the hooks it installs) and analytics
+// operations (no-ops until the analytics service exists).
 //
 // Scene names: "MainMenuTutorial", "MainMenu", "Loading", "ModeSelection", "LevelSelection",
 // "PlayerCustomization", "Gameplay" (matched without regard to letter case, so "GamePlay" works).
