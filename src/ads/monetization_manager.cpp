@@ -110,31 +110,25 @@ void MonetizationManager::OnNetworkBInitialized() {
     LoadBanner(0, NetworkBInitialized);
 }
 
-void MonetizationManager::LoadInterstitialMediation(int type, bool LoadStatus) {
+void MonetizationManager::onNetwork(int type, bool LoadStatus, const std::function<void(AdsManager&)>& f) {
     if (!LoadStatus) return;
     if (type == 1)
         for (AdsManager* t : {tier(1), tier(2), tier(3)})
-            t->LoadInterstitial();
+            f(*t);
     else if (type == 0)
-        networkB->LoadInterstitial();
+        f(*networkB);
+}
+
+void MonetizationManager::LoadInterstitialMediation(int type, bool LoadStatus) {
+    onNetwork(type, LoadStatus, [](AdsManager& s) { s.LoadInterstitial(); });
 }
 
 void MonetizationManager::LoadRewardedVideoMediation(int type, bool LoadStatus) {
-    if (!LoadStatus) return;
-    if (type == 1)
-        for (AdsManager* t : {tier(1), tier(2), tier(3)})
-            t->LoadRewarded();
-    else if (type == 0)
-        networkB->LoadRewarded();
+    onNetwork(type, LoadStatus, [](AdsManager& s) { s.LoadRewarded(); });
 }
 
 void MonetizationManager::LoadBanner(int type, bool LoadStatus) {
-    if (!LoadStatus) return;
-    if (type == 1)
-        for (AdsManager* t : {tier(1), tier(2), tier(3)})
-            t->AssignBannerPosition(BannerPos);
-    else if (type == 0)
-        networkB->AssignBannerPosition(BannerPos);
+    onNetwork(type, LoadStatus, [this](AdsManager& s) { s.AssignBannerPosition(BannerPos); });
 }
 
 void MonetizationManager::LoadBigBanner() {

@@ -29,6 +29,7 @@
 
 #include "engine/scene/behaviour.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -97,6 +98,8 @@ private:
     bool trySource(Format format, int code);
     AdsManager* tier(int code) const;
     void installHooks();
+    // F on network A's three tiers (TYPE 1) or on network B (TYPE 0), when LOADSTATUS.
+    void onNetwork(int type, bool LoadStatus, const std::function<void(AdsManager&)>& f);
 
     bool registered_ = false;
     int appStateListener_ = 0;

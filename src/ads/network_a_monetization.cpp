@@ -39,19 +39,28 @@ void NetworkAMonetization::post(void (NetworkAMonetization::*f)()) {
 
 // Interstitials ---------------------------------------------------------------------------------
 
+std::shared_ptr<networka::FullScreenAd>
+NetworkAMonetization::makeFullScreen(networka::Format format, const std::string& unit,
+                                     std::atomic<bool> NetworkAMonetization::*loaded,
+                                     void (NetworkAMonetization::*reload)()) {
+    auto ad = std::make_shared<networka::FullScreenAd>(format, unit);
+    std::weak_ptr<NetworkAMonetization> self = weak_from_this();
+    ad->OnAdLoaded = [self, loaded] {
+        if (auto s = self.lock()) (*s).*loaded = true;
+    };
+    ad->OnAdFailedToLoad = [self, loaded](AdError) {
+        if (auto s = self.lock()) (*s).*loaded = false;
+    };
+    ad->OnAdClosed = [self, reload] {
+        if (auto s = self.lock()) s->post(reload);
+    };
+    return ad;
+}
+
 void NetworkAMonetization::LoadInterstitial() {
     interstitialAd =
-        std::make_shared<networka::FullScreenAd>(networka::Format::Interstitial, InterstitialAdID);
-    std::weak_ptr<NetworkAMonetization> self = weak_from_this();
-    interstitialAd->OnAdLoaded = [self] {
-        if (auto s = self.lock()) s->InterstitialLoaded = true;
-    };
-    interstitialAd->OnAdFailedToLoad = [self](AdError) {
-        if (auto s = self.lock()) s->InterstitialLoaded = false;
-    };
-    interstitialAd->OnAdClosed = [self] {
-        if (auto s = self.lock()) s->post(&NetworkAMonetization::LoadInterstitial);
-    };
+        makeFullScreen(networka::Format::Interstitial, InterstitialAdID,
+                       &NetworkAMonetization::InterstitialLoaded, &NetworkAMonetization::LoadInterstitial);
     interstitialAd->Load(AdRequest{});
 }
 
@@ -71,23 +80,15 @@ void NetworkAMonetization::ShowInterstitial() {
 // Rewarded videos -------------------------------------------------------------------------------
 
 void NetworkAMonetization::LoadRewarded() {
-    rewardedAd = std::make_shared<networka::FullScreenAd>(networka::Format::Rewarded, RewardedAdID);
+    rewardedAd = makeFullScreen(networka::Format::Rewarded, RewardedAdID,
+                                &NetworkAMonetization::RewardedLoaded, &NetworkAMonetization::LoadRewarded);
     const uint64_t serial = ++rewardedSerial_;
     std::weak_ptr<NetworkAMonetization> self = weak_from_this();
-    rewardedAd->OnAdLoaded = [self] {
-        if (auto s = self.lock()) s->RewardedLoaded = true;
-    };
-    rewardedAd->OnAdFailedToLoad = [self](AdError) {
-        if (auto s = self.lock()) s->RewardedLoaded = false;
-    };
     rewardedAd->OnUserEarnedReward = [self, serial] {
         if (auto s = self.lock())
             s->sdk_->runOnMainThread([self, serial] {
                 if (auto a = self.lock()) a->payReward(serial);
             });
-    };
-    rewardedAd->OnAdClosed = [self] {
-        if (auto s = self.lock()) s->post(&NetworkAMonetization::LoadRewarded);
     };
     rewardedAd->Load(AdRequest{});
 }

@@ -92,6 +92,10 @@ public:
 private:
     // Runs F on the main thread during the next frame, unless this adapter is gone by then.
     void post(void (NetworkAMonetization::*f)());
+    // A new full-screen ad whose load result sets LOADED and whose close posts RELOAD.
+    std::shared_ptr<networka::FullScreenAd> makeFullScreen(networka::Format format, const std::string& unit,
+                                                           std::atomic<bool> NetworkAMonetization::*loaded,
+                                                           void (NetworkAMonetization::*reload)());
     std::shared_ptr<networka::BannerView> makeBanner(const std::string& unit, int w, int h,
                                                      networka::AdPosition at, std::atomic<bool>& loaded);
     void payReward(uint64_t serial);
