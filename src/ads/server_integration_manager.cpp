@@ -55,6 +55,14 @@ void ServerIntegrationManager::GdataInititalizationFromServer() {
     } else {
         const int timeout = std::clamp(TimeoutMs, 1, kMaxTimeoutMs);
         hb::HttpResult got = hb::httpGet(url, timeout);
+        if (!got.ok && got.status / 100 == 2) {
+            // The server answered, but with a body that could not be taken whole (too large,
+            // cut off): like a document that is not an object, it changes nothing.
+            hb::logWarning(
+                "Ad configuration: the document from {} could not be read ({}); the ad settings are kept",
+                shown, got.error);
+            return;
+        }
         if (!got.ok) {
             hb::logWarning("Ad configuration: fetching {} failed ({}); the defaults apply", shown, got.error);
         } else if (got.body.empty()) {

@@ -10,10 +10,10 @@
 // default 3000 ms, at most 10000), so the boot never waits on the network longer than that.
 //
 // Outcomes, each with one log line that says why:
-//   no address, a failed request (no server, error status, time-out, too many redirects, a body
-//   over the size cap) or an empty body  → every field takes its default;
-//   a body that is not a JSON object (bad JSON, an array, null, an HTML page)
-//                                         → the record keeps the values it had (the content's);
+//   no address, a failed request (no server, error status, time-out before an answer, too many
+//   redirects) or an empty body           → every field takes its default;
+//   an answer whose body is not a JSON object (bad JSON, an array, null, an HTML page) or cannot
+//   be taken whole (over the size cap)    → the record keeps the values it had (the content's);
 //   a JSON object                          → every field from its member by the vocabulary of
 //                                            ads/ad_config.h (absent or non-text members: defaults).
 // Content sample:

@@ -174,7 +174,6 @@ TEST_F(AdConfigFetch, FailuresGiveTheDefaultsAndBadBodiesKeepTheRecord) {
         {"/missing", defaults, "HTTP 404"},
         {"/loop", defaults, "redirects"},
         {"/stall", defaults, "timed out"},
-        {"/huge", defaults, "larger than"},
         {"/empty", defaults, "empty document"},
         {"http://127.0.0.1:1/nothing-listens", defaults, "failed"},
         {"", defaults, "no address"},
@@ -182,6 +181,7 @@ TEST_F(AdConfigFetch, FailuresGiveTheDefaultsAndBadBodiesKeepTheRecord) {
         {"/array", kept, "not a JSON object"},
         {"/null", kept, "not a JSON object"},
         {"/html", kept, "not a JSON object"},
+        {"/huge", kept, "larger than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
