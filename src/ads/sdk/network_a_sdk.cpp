@@ -87,7 +87,9 @@ void BannerView::refresh() {
 
 // The SDK ---------------------------------------------------------------------------------------
 
-Sdk::Sdk() : rng_(hb::Random::generator()()) {
+// Seeded from a copy of the game's random stream: the same --seed gives the same ads, and the
+// game's own draws (coin rewards, the spin wheel) are not moved by the network's.
+Sdk::Sdk() : rng_(std::mt19937_64(hb::Random::generator())() ^ 0xA11CE) {
     eventThread_ = std::thread([this] { eventLoop(); });
     foregroundListener_ = hb::Application::addForegroundListener(
         [this](bool fg) { raiseAppState(fg ? AppState::Foreground : AppState::Background); });

@@ -18,7 +18,9 @@ hb::Vec2 anchorOf(BannerPosition p) {
 
 } // namespace
 
-Sdk::Sdk() : rng_(hb::Random::generator()()) {}
+// Seeded from a copy of the game's random stream: the same --seed gives the same ads, and the
+// game's own draws (coin rewards, the spin wheel) are not moved by the network's.
+Sdk::Sdk() : rng_(std::mt19937_64(hb::Random::generator())() ^ 0xB0B) {}
 
 Sdk& Sdk::get() {
     return hb::engine().module<Sdk>();
