@@ -63,7 +63,11 @@ void ServerIntegrationManager::GdataInititalizationFromServer() {
                 shown, got.error);
             return;
         }
-        if (!got.ok) {
+        if (!got.ok && got.status == 0) {
+            // No answer at all (offline, no server at the address): an ordinary start without
+            // the network, not a fault of the document.
+            hb::logInfo("Ad configuration: no answer from {} ({}); the defaults apply", shown, got.error);
+        } else if (!got.ok) {
             hb::logWarning("Ad configuration: fetching {} failed ({}); the defaults apply", shown, got.error);
         } else if (got.body.empty()) {
             hb::logWarning("Ad configuration: {} answered with an empty document; the defaults apply", shown);

@@ -150,7 +150,7 @@ protected:
         return names;
     }
 
-    static constexpr const char* kSuite = HB_SOURCE_DIR "/tests/data/ads/json-test-suite";
+    static constexpr const char* kSuite = HB_SOURCE_DIR "/tests/data/json-test-suite/test_parsing";
     static inline hbtest::ConfigServer* server_ = nullptr;
     hb::LogCapture log;
 };
