@@ -5,6 +5,7 @@
 //   HB_TYPE(Door) {
 //       t.field("openAngle", &Door::openAngle);
 //       t.method("Open", &Door::Open);       // no argument, or one int/float/bool/string
+//       t.readOnly("isOpen", &Door::isOpen);  // a const getter: dumped and read, never set
 //   }
 //
 // Put HB_TYPE in the class's .cpp file. A derived type lists its base with t.base("Name").
@@ -49,6 +50,7 @@ struct FieldInfo {
     std::function<bool(void* obj, const Json&, FieldContext&)> read;
     std::function<Json(const void* obj)> write;
     std::function<void(void* obj, const RemapTable&)> remap; // empty when the field holds no refs
+    bool readOnly = false; // the game sets it as it runs; content and scenarios only read it
 };
 
 struct MethodInfo {
@@ -123,6 +125,22 @@ public:
             };
         }
         info_.methods.push_back(std::move(mi));
+        return *this;
+    }
+
+    // A value dumps and scenarios can read but nothing can set (whether a sound is playing, an
+    // animator's parameter values). GETTER's result must convert to JSON.
+    template <class C, class R>
+    TypeBuilder& readOnly(std::string name, R (C::*getter)() const) {
+        FieldInfo fi;
+        fi.name = std::move(name);
+        fi.readOnly = true;
+        fi.read = [](void*, const Json&, FieldContext& cx) {
+            cx.error = "read-only (the game sets it as it runs)";
+            return false;
+        };
+        fi.write = [getter](const void* o) { return Json((static_cast<const T*>(o)->*getter)()); };
+        info_.fields.push_back(std::move(fi));
         return *this;
     }
 
