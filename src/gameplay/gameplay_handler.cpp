@@ -5,6 +5,7 @@
 #include "gameplay/late_bound.h"
 #include "gameplay/sound_cues.h"
 #include "gameplay/ui_manager.h"
+#include "player/level_calls.h"
 #include "player/movement_controller.h"
 
 #include "engine/anim/animator.h"
@@ -67,6 +68,15 @@ hb::Timeline* cutSceneTimeline(hb::SceneObject* o) {
 
 void GameplayHandler::awake() {
     if (!instance) instance = this;
+    // The character reports its death up to the level; its fail cut-scene lasts 2 s.
+    player::levelHooks().characterDied.install(this, [this] {
+        DisactiveControlls();
+        PlayFailCutCam(2);
+    });
+}
+
+void GameplayHandler::onDestroy() {
+    player::levelHooks().characterDied.clear(this);
 }
 
 Levels* GameplayHandler::levelAt(int mode, int lvl) {

@@ -8,11 +8,14 @@
 //       t.readOnly("isOpen", &Door::isOpen);  // a const getter: dumped and read, never set
 //   }
 //
-// Put HB_TYPE in the class's .cpp file. A derived type lists its base with t.base("Name").
+// Put HB_TYPE in the class's .cpp file. A derived type lists its registered base with
+// t.base<Graphic>(): the compiler checks that the class derives from it, since fields and methods
+// found on a base are reached through that base's part of the object.
 #pragma once
 
 #include "engine/scene/field_codec.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,7 +72,7 @@ struct TypeInfo {
     std::function<void*(Behaviour*)> fromBehaviour;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
-    std::vector<std::string> bases;
+    std::vector<std::type_index> bases; // C++ base classes that are registered types
 
     // Declared on this type only.
     const FieldInfo* field(std::string_view n) const;
@@ -144,8 +147,11 @@ public:
         return *this;
     }
 
-    TypeBuilder& base(std::string name) {
-        info_.bases.push_back(std::move(name));
+    template <class Base>
+    TypeBuilder& base() {
+        static_assert(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>,
+                      "a registered base must be a C++ base class of the type");
+        info_.bases.push_back(typeid(Base));
         return *this;
     }
 
@@ -201,6 +207,8 @@ public:
         return find(std::type_index(typeid(T)));
     }
     std::vector<const TypeInfo*> all() const;
+    // Grows whenever a type is added, so a cached look-up can tell it may be stale.
+    uint64_t generation() const;
 
     // Called by HB_TYPE at static initialisation.
     template <class T>
@@ -236,9 +244,11 @@ private:
     mutable std::vector<std::unique_ptr<TypeInfo>> types_;
     mutable std::unordered_map<std::string, TypeInfo*> byName_;
     mutable std::unordered_map<std::type_index, TypeInfo*> byType_;
+    mutable uint64_t generation_ = 1;
 };
 
-// Calls METHOD on behaviour B with ARG; false (and a warning) when unknown or mistyped.
+// Calls METHOD on behaviour B with ARG; false (and an error line) when unknown or mistyped.
+// Through the resolver (scene/resolver.h), with its conversions of ARG.
 bool callMethod(Behaviour& b, std::string_view method, const MethodArg& arg, Json* result = nullptr);
 // Fields of B (with its bases) as a JSON object.
 Json dumpFields(const Behaviour& b);
