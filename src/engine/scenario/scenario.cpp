@@ -4,6 +4,7 @@
 #include "engine/json/json.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/resolver.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,21 +16,17 @@
 namespace hb {
 namespace {
 
-// Calls by registered name: the only places the runner asks the type registry, so the engine's
-// shared resolver can take them over in one move.
+// Names the runner looks up: types through the registry, members through the engine's resolver,
+// so a misspelt member reads the same here as in content.
 const TypeInfo* registeredType(std::string_view name) {
     return TypeRegistry::get().find(name);
 }
-// The field NAME of B (its own or a base's) and the object it reads from.
-const FieldInfo* registeredField(Behaviour& b, std::string_view name, void*& self) {
-    const TypeInfo* ti = b.typeInfo();
-    const TypeInfo* owner = nullptr;
-    const FieldInfo* f = ti ? ti->findField(name, &owner) : nullptr;
-    if (f) self = owner->fromBehaviour(&b);
-    return f;
+Binding fieldOf(const Behaviour& b, std::string_view name) {
+    return resolveOn(b, name, MemberKind::field());
 }
-bool callRegistered(Behaviour& b, std::string_view method, const MethodArg& arg) {
-    return callMethod(b, method, arg);
+Binding methodOf(const Behaviour& b, std::string_view name, const MethodArg& arg) {
+    return resolveOn(b, name,
+                     arg.kind == ArgKind::None ? MemberKind::method() : MemberKind::method(arg.kind));
 }
 
 constexpr double kForever = std::numeric_limits<double>::infinity();
@@ -353,12 +350,15 @@ bool ScenarioRunner::readField(const Target& t, const std::string& field, Json& 
                   head + "'";
             return false;
         }
+    } else if (head == "enabled") {
+        all[head] = t.behaviour->enabled();
     } else {
-        all = dumpFields(*t.behaviour);
-        if (!all.contains(head)) {
-            why = "no field '" + head + "'";
+        const Binding f = fieldOf(*t.behaviour, head);
+        if (!f) {
+            why = f.problem;
             return false;
         }
+        all[head] = f.writeField(*t.behaviour);
     }
     return walkPath(all[head], parts, 1, out, why);
 }
@@ -560,8 +560,9 @@ bool ScenarioRunner::stepCall(const ScenarioStep& s) {
     if (!resolve(s.args[1], t, why)) return fail(s, why);
     if (!t.behaviour) return fail(s, "name a component to call: path:Type or @Type");
     MethodArg arg = s.args.size() > 3 ? MethodArg::ofString(unquote(s.args[3])) : MethodArg::none();
-    if (!callRegistered(*t.behaviour, s.args[2], arg))
-        return fail(s, "the call was refused (see the warning above)");
+    const Binding m = methodOf(*t.behaviour, s.args[2], arg);
+    if (!m) return fail(s, m.problem);
+    if (!m.call(*t.behaviour, arg)) return fail(s, "the call was refused (see the error above)");
     return true;
 }
 
@@ -585,13 +586,12 @@ bool ScenarioRunner::stepSet(const ScenarioStep& s) {
         return true;
     }
     const std::vector<std::string> parts = splitPath(a[2]);
-    void* self = nullptr;
-    const FieldInfo* f = registeredField(*t.behaviour, parts[0], self);
-    if (!f) return fail(s, "no field '" + parts[0] + "'");
+    const Binding f = fieldOf(*t.behaviour, parts[0]);
+    if (!f) return fail(s, f.problem);
     Json patch;
-    if (!patchAt(f->write(self), parts, 1, value, true, patch, why)) return fail(s, why);
+    if (!patchAt(f.writeField(*t.behaviour), parts, 1, value, true, patch, why)) return fail(s, why);
     FieldContext cx;
-    if (!f->read(self, patch, cx)) return fail(s, "field '" + a[2] + "': " + cx.error);
+    if (!f.readField(*t.behaviour, patch, cx)) return fail(s, "field '" + a[2] + "': " + cx.error);
     return true;
 }
 
