@@ -21,9 +21,11 @@ protected:
         dir = fs::temp_directory_path() / ("hb_loader_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
+        shippedRoot = contentRoot();
         setContentRoot(dir.string());
     }
     void TearDown() override {
+        setContentRoot(shippedRoot);
         fs::remove_all(dir);
         EngineTest::TearDown();
     }
@@ -41,6 +43,7 @@ protected:
         return loader.error();
     }
     fs::path dir;
+    std::string shippedRoot;
     std::vector<std::unique_ptr<SceneObject>> roots;
 };
 

@@ -54,6 +54,7 @@ class ScenarioRunnerTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        setContentRoot(HB_CONTENT_DIR); // the shipped animator controllers
         bag = engine.createObject("Shelf")->addComponent<Bag>();
         runner = &engine.module<ScenarioRunner>();
         runner->print = [this](const std::string& s) { printed.push_back(s); };
