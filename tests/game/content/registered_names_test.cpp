@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -133,6 +133,21 @@ private:
     std::map<int64_t, std::vector<std::string>> types_;
 };
 
+// The identifiers that follow each OPENER in TEXT where it starts a word ("HB_TYPE(" → "Door").
+std::vector<std::string> wordsAfter(const std::string& text, const std::string& opener) {
+    std::vector<std::string> out;
+    for (size_t at = text.find(opener); at != std::string::npos; at = text.find(opener, at + 1)) {
+        if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
+            continue;
+        size_t end = at + opener.size();
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+            ++end;
+        if (end > at + opener.size())
+            out.push_back(text.substr(at + opener.size(), end - at - opener.size()));
+    }
+    return out;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
     std::string s;
     for (const auto& l : lines)
@@ -179,17 +194,15 @@ TEST(RegisteredNames, TheNotBuiltListNamesOnlyTypesThatAreStillMissing) {
 // Delayed calls name a method of the caller's own type: each invoke("Name") in a source file must
 // be a method without an argument of a type that file registers.
 TEST(RegisteredNames, EveryDelayedCallInTheCodeResolves) {
-    const std::regex typeRe(R"(HB_TYPE\((\w+)\))");
-    const std::regex invokeRe(R"(\binvoke(?:Repeating)?\(\s*"(\w+)\")");
     std::vector<std::string> misses;
     int seen = 0;
     for (const fs::path& f : filesUnder(fs::path(HB_SOURCE_DIR) / "src", ".cpp")) {
         const std::string text = readText(f);
-        std::vector<std::string> types;
-        for (std::sregex_iterator i(text.begin(), text.end(), typeRe), end; i != end; ++i)
-            types.push_back((*i)[1]);
-        for (std::sregex_iterator i(text.begin(), text.end(), invokeRe), end; i != end; ++i) {
-            const std::string method = (*i)[1];
+        const std::vector<std::string> types = wordsAfter(text, "HB_TYPE(");
+        std::vector<std::string> methods = wordsAfter(text, "invoke(\"");
+        for (auto& m : wordsAfter(text, "invokeRepeating(\""))
+            methods.push_back(m);
+        for (const std::string& method : methods) {
             ++seen;
             const bool found = std::any_of(types.begin(), types.end(), [&](const std::string& t) {
                 return bool(hb::resolve(t, method, hb::MemberKind::method()));
