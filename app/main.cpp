@@ -3,6 +3,7 @@
 #include "options.h"
 #include "schema.h"
 
+#include "ads/server_integration_manager.h"
 #include "engine/app/application.h"
 #include "engine/content/content.h"
 #include "engine/log/log.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     }
     if (!opts->dataDir.empty()) hb::Application::setDataDir(opts->dataDir);
     if (!opts->contentDir.empty()) hb::setContentRoot(opts->contentDir);
+    if (!opts->adConfigUrl.empty()) setAdConfigUrlOverride(opts->adConfigUrl);
 
     if (opts->storeDump || !opts->storeSets.empty()) return runStoreTools(*opts);
     return hb::runGame(*opts);

@@ -8,18 +8,40 @@
 #include "engine/scene/data_asset.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/resolver.h"
 
 #include <string_view>
 
 namespace {
 
-// Calls METHOD on the loaded controller of TYPE. False when that screen is not loaded, so the
-// payout never reaches a controller that went away with its scene.
-bool callLoadedScreen(std::string_view type, std::string_view method) {
-    hb::Behaviour* screen = hb::engine().findBehaviourByTypeName(type, false);
-    if (!screen) return false;
-    return hb::callMethod(*screen, method, hb::MethodArg::none());
+// Calls the payout method M on the loaded screen of its type. False when that screen is not
+// loaded, so the payout never reaches a screen that went away with its scene.
+bool callLoadedScreen(const hb::NamedMember& m) {
+    hb::Behaviour* screen = m.instance(false);
+    return screen && m.call(*screen);
 }
+
+AdPlacementHooks& adHooks() {
+    static AdPlacementHooks h;
+    return h;
+}
+
+// True when the ad service is running; otherwise says which placement found none.
+bool adServiceFor(std::string_view placement) {
+    if (adHooks().owner) return true;
+    hb::logInfo("Ads: no ad service is running, so {} shows nothing", placement);
+    return false;
+}
+
+// The screens above the game manager that take a rewarded video's payout, by registered name.
+const hb::NamedMember kMenuEarnCoins{"MainMenuHandler", "WatchVideoToEarnCoinFromMainPanelSuccess",
+                                     hb::MemberKind::method(), "Rewarded video"};
+const hb::NamedMember kMenuSpin{"MainMenuHandler", "WatchVideoToSpinSuccess", hb::MemberKind::method(),
+                                "Rewarded video"};
+const hb::NamedMember kHudDoubleCoins{"UIManager", "OnWatchVideoDoubleCoinsSuccess", hb::MemberKind::method(),
+                                      "Rewarded video"};
+const hb::NamedMember kHudWatched{"UIManager", "OnWatchVideoSuccessful", hb::MemberKind::method(),
+                                  "Rewarded video"};
 
 } // namespace
 
@@ -61,25 +83,24 @@ void GameManager::SaveData() {
 void GameManager::OnWatchVideoReward() {
     struct Case {
         bool GameManager::*flag; // null: the last case, taken when no earlier one was
-        const char* screen;
-        const char* method;
+        const hb::NamedMember& payout;
     };
-    static constexpr Case cases[] = {
-        {&GameManager::watchVideoEarnCoinFromMainMenu, "MainMenuHandler",
-         "WatchVideoToEarnCoinFromMainPanelSuccess"},
-        {&GameManager::watchVideoForSpinWheel, "MainMenuHandler", "WatchVideoToSpinSuccess"},
-        {&GameManager::DoubleCoinsRewardAd, "UIManager", "OnWatchVideoDoubleCoinsSuccess"},
-        {nullptr, "UIManager", "OnWatchVideoSuccessful"},
+    static const Case cases[] = {
+        {&GameManager::watchVideoEarnCoinFromMainMenu, kMenuEarnCoins},
+        {&GameManager::watchVideoForSpinWheel, kMenuSpin},
+        {&GameManager::DoubleCoinsRewardAd, kHudDoubleCoins},
+        {nullptr, kHudWatched},
     };
     bool paid = false;
     for (const Case& c : cases) {
         if (c.flag && !(this->*c.flag)) continue;
-        if (callLoadedScreen(c.screen, c.method)) {
+        if (callLoadedScreen(c.payout)) {
             if (c.flag) this->*c.flag = false;
             paid = true;
             break;
         }
-        hb::logWarning("Rewarded video: {} is not loaded, so {} was skipped", c.screen, c.method);
+        hb::logWarning("Rewarded video: {} is not loaded, so {} was skipped", c.payout.typeName(),
+                       c.payout.memberName());
     }
     if (!paid) hb::logWarning("Rewarded video: no loaded screen took the reward");
     SaveData();
@@ -87,10 +108,122 @@ void GameManager::OnWatchVideoReward() {
 
 void GameManager::RewardedAd() {
     // The ad service shows the video and reports the payout to OnWatchVideoReward.
+    if (adServiceFor("RewardedAd")) adHooks().ShowRewardedVideoMediation();
 }
 
+void GameManager::installAdHooks(AdPlacementHooks hooks) {
+    adHooks() = std::move(hooks);
+}
+
+void GameManager::removeAdHooks(const void* owner) {
+    if (owner && adHooks().owner == owner) adHooks() = {};
+}
+
+bool GameManager::hasAdHooks() {
+    return adHooks().owner != nullptr;
+}
+
+bool GameManager::adSwitch(bool MonetizationData::*field) const {
+    if (MData) return (*MData).*field;
+    // Without the shared record the placements behave as a fresh configuration says.
+    static const MonetizationData defaults;
+    hb::logWarning("GameManager: no MData, so the default ad switches apply");
+    return defaults.*field;
+}
+
+void GameManager::bannerPair(std::string_view placement, bool banner, bool MonetizationData::*sw,
+                             bool bannerFirst) {
+    if (!adServiceFor(placement)) return;
+    AdPlacementHooks& h = adHooks();
+    // A null switch means "hide"; otherwise show with the switch's value.
+    auto small = [&] { banner ? h.ShowBanner(adSwitch(sw)) : h.HideBanner(); };
+    auto big = [&] { banner ? h.HideBigBanner() : h.ShowBigBanner(adSwitch(sw)); };
+    if (bannerFirst) {
+        small();
+        big();
+    } else {
+        big();
+        small();
+    }
+}
+
+void GameManager::interstitial(std::string_view placement, bool MonetizationData::*sw) {
+    if (adServiceFor(placement)) adHooks().ShowInterstitial(adSwitch(sw));
+}
+
+// Banner placements: which kind is shown (the other is hidden), with which switch, and which
+// call comes first, as each screen has always done it.
+void GameManager::FirstLoadingStart() {
+    bannerPair("FirstLoadingStart", false, &MonetizationData::FirstSceneBB, true);
+}
+void GameManager::MainMenuTutorialStart() {
+    if (!adServiceFor("MainMenuTutorialStart")) return;
+    adHooks().HideBanner();
+    adHooks().HideBigBanner();
+}
+void GameManager::MainMenuStart() {
+    bannerPair("MainMenuStart", true, &MonetizationData::MainSceneB, true);
+}
+void GameManager::SettingPanelAds() {
+    bannerPair("SettingPanelAds", false, &MonetizationData::SettingPanelBB, true);
+}
+void GameManager::ExitPanelAds() {
+    bannerPair("ExitPanelAds", false, &MonetizationData::ExitPanelBB, true);
+}
+void GameManager::WatchVideoPanelAds() {
+    bannerPair("WatchVideoPanelAds", true, &MonetizationData::MainSceneB, true);
+}
+void GameManager::SpinWheelPanelAds() {
+    bannerPair("SpinWheelPanelAds", true, &MonetizationData::MainSceneB, true);
+}
+void GameManager::LevelSelectionStart() {
+    bannerPair("LevelSelectionStart", true, &MonetizationData::LevelSelectionSceneB, false);
+}
+void GameManager::LoadingStart() {
+    bannerPair("LoadingStart", false, &MonetizationData::LoadingSceneBB, false);
+}
+void GameManager::CharacterSelectionStart() {
+    bannerPair("CharacterSelectionStart", true, &MonetizationData::OtherSceneB, true);
+}
+void GameManager::ModeSelectionStart() {
+    bannerPair("ModeSelectionStart", true, &MonetizationData::OtherSceneB, true);
+}
+void GameManager::GamePlayStart() {
+    bannerPair("GamePlayStart", true, &MonetizationData::GamePlaySceneB, true);
+}
 void GameManager::PauseBigBanner(bool status) {
-    if (!status) GamePlayStart();
+    if (status)
+        bannerPair("PauseBigBanner", false, &MonetizationData::PausePanelBB, true);
+    else
+        GamePlayStart();
+}
+void GameManager::LevelCompleteAds() {
+    bannerPair("LevelCompleteAds", false, &MonetizationData::CompletePanelBB, true);
+}
+void GameManager::LevelFailAds() {
+    bannerPair("LevelFailAds", false, &MonetizationData::FailPanelBB, true);
+}
+
+void GameManager::PlayBtnAd() {
+    interstitial("PlayBtnAd", &MonetizationData::PlayBtnInt);
+}
+void GameManager::LevelBtnAd() {
+    interstitial("LevelBtnAd", &MonetizationData::LevelBtnInt);
+}
+void GameManager::PauseBtnAd() {
+    interstitial("PauseBtnAd", &MonetizationData::PauseBtnInt);
+}
+void GameManager::LevelCompleteAd() {
+    interstitial("LevelCompleteAd", &MonetizationData::LevelCompleteInt);
+}
+void GameManager::LevelFailAd() {
+    interstitial("LevelFailAd", &MonetizationData::LevelFailInt);
+}
+void GameManager::HomeBtnAd() {
+    interstitial("HomeBtnAd", &MonetizationData::HomeBtnInt);
+}
+void GameManager::ExitBtnAd() {
+    interstitial("ExitBtnAd", &MonetizationData::ExitBtnInt);
 }
 
 // Analytics milestones -----------------------------------------------------------------------------
@@ -131,6 +264,7 @@ void GameManager::LevelFailGA() {
 
 HB_TYPE(GameManager) {
     t.field("Gdata", &GameManager::Gdata);
+    t.field("MData", &GameManager::MData);
     t.field("LevelSelected", &GameManager::LevelSelected);
     t.field("ModeSelected", &GameManager::ModeSelected);
     t.field("QualityIndex", &GameManager::QualityIndex);

@@ -6,6 +6,7 @@
 #include "gameplay/sound_cues.h"
 #include "gameplay/ui_manager.h"
 #include "player/controls_gate.h"
+#include "player/level_calls.h"
 #include "player/movement_controller.h"
 
 #include "engine/anim/animator.h"
@@ -34,6 +35,21 @@ constexpr int kRollerSkateLevel = 15;    // task advances hide the generic inter
 GameManager* gm() {
     return GameManager::instance.get();
 }
+
+// Subsystems that are not built yet, reached by their registered names.
+const hb::NamedMember kApplyCustomization{"PlayerCustomizationHandler", "ApplyCatCustomization",
+                                          hb::MemberKind::method(), "Gameplay: level set-up"};
+const hb::NamedMember kPatrolWaypoints{"mypatrol", "waypoints", hb::MemberKind::field(),
+                                       "Gameplay: opponent patrol"};
+const hb::NamedMember kGuidanceTarget{"DestinationFinderManager", "currentTarget", hb::MemberKind::field(),
+                                      "Gameplay: task guidance"};
+const hb::NamedMember kDoorLocked{"Door", "Locked", hb::MemberKind::field(), "Gameplay: doors"};
+const hb::NamedMember kTruckBoxButton{"TuckBocOpen", "interactbtn", hb::MemberKind::field(),
+                                      "Gameplay: fridge level"};
+const hb::NamedMember kFridgeButton{"FrigeOpen", "PickButton", hb::MemberKind::field(),
+                                    "Gameplay: fridge level"};
+const hb::NamedMember kCheeseButton{"CheeseCollider", "ButtonInteract", hb::MemberKind::field(),
+                                    "Gameplay: fridge level"};
 
 void show(const gameplay::ObjectRef& o, bool on) {
     if (hb::SceneObject* s = o.get()) s->setActive(on);
@@ -73,6 +89,15 @@ void GameplayHandler::awake() {
         const GameplayHandler* h = self.get();
         return !h || h->playerControlsLive();
     });
+    // The character reports its death up to the level; its fail cut-scene lasts 2 s.
+    player::levelHooks().characterDied.install(this, [this] {
+        DisactiveControlls();
+        PlayFailCutCam(2);
+    });
+}
+
+void GameplayHandler::onDestroy() {
+    player::levelHooks().characterDied.clear(this);
 }
 
 Levels* GameplayHandler::levelAt(int mode, int lvl) {
@@ -162,8 +187,7 @@ void GameplayHandler::AfterStartCutCam() {
     ActiveModeThings();
     ActiveThingsToActive();
     ActiveEnemies();
-    if (hb::Behaviour* custom = gameplay::instanceNamed("PlayerCustomizationHandler"))
-        gameplay::call(*custom, "ApplyCatCustomization");
+    if (hb::Behaviour* custom = kApplyCustomization.instance()) kApplyCustomization.call(*custom);
     showHud(&UIManager::SkipBtn, true);
 }
 
@@ -213,8 +237,8 @@ void GameplayHandler::ActiveEnemies() {
     if (!enemy || !l || l->EnemyWayPoints.empty()) return;
     // Placed before it is shown, so it never appears at its scene position.
     if (hb::SceneObject* first = l->EnemyWayPoints[0].get()) placeAt(*enemy, *first);
-    if (hb::Behaviour* patrol = gameplay::componentNamed(enemy, "mypatrol"))
-        gameplay::setRefListField(*patrol, "waypoints", l->EnemyWayPoints);
+    if (hb::Behaviour* patrol = kPatrolWaypoints.on(enemy))
+        gameplay::setRefListField(*patrol, kPatrolWaypoints, l->EnemyWayPoints);
     enemy->setActive(true);
 }
 
@@ -234,8 +258,8 @@ void GameplayHandler::OnNextCheckpoint(float delayInLevelComplete) {
         GameManager* g = gm();
         if ((g ? g->LevelSelected : CurrentLevel) == kRollerSkateLevel) show(interactionBtn, false);
         if (size_t(c) < l->DestinationTarget.size()) {
-            if (hb::Behaviour* guide = gameplay::instanceNamed("DestinationFinderManager"))
-                gameplay::setRefField(*guide, "currentTarget", l->DestinationTarget[size_t(c)].get());
+            if (hb::Behaviour* guide = kGuidanceTarget.instance())
+                gameplay::setRefField(*guide, kGuidanceTarget, l->DestinationTarget[size_t(c)].get());
         } else {
             hb::logWarning("Gameplay: level {} of mode {} has no guidance target for task {}", CurrentLevel,
                            CurrentMode, c);
@@ -251,8 +275,7 @@ void GameplayHandler::OnNextCheckpoint(float delayInLevelComplete) {
 
 void GameplayHandler::AllDoorsLocked(bool Status) {
     for (auto& o : AllDoorTriggers)
-        if (hb::Behaviour* door = gameplay::componentNamed(o.get(), "Door"))
-            gameplay::setField(*door, "Locked", Status);
+        if (hb::Behaviour* door = kDoorLocked.on(o.get())) gameplay::setField(*door, kDoorLocked, Status);
 }
 
 void GameplayHandler::AllDoorsTriggerActive(bool Status) {
@@ -305,14 +328,14 @@ void GameplayHandler::MouseCheeze() {
 void GameplayHandler::AnimatorFrige() {
     if (auto* a = Frige ? Frige->getComponent<hb::Animator>() : nullptr) a->setEnabled(false);
     show(ParticalestriggersFalse, false);
-    gameplay::setFieldObjectActive("TuckBocOpen", "interactbtn", false);
-    gameplay::setFieldObjectActive("FrigeOpen", "PickButton", false);
+    gameplay::setFieldObjectActive(kTruckBoxButton, false);
+    gameplay::setFieldObjectActive(kFridgeButton, false);
     if (auto* box = cheezs ? cheezs->getComponent<hb::BoxCollider>() : nullptr) box->setEnabled(true);
 }
 
 void GameplayHandler::Cheese() {
     show(cheezs, false);
-    gameplay::setFieldObjectActive("CheeseCollider", "ButtonInteract", true);
+    gameplay::setFieldObjectActive(kCheeseButton, true);
     show(MouthCheese, true);
     show(FinalTask, true);
 }

@@ -25,6 +25,8 @@ struct AppState {
     std::string dataDir;
     std::vector<std::pair<int, std::function<void(int)>>> qualityListeners;
     int nextListener = 1;
+    bool foreground = true;
+    std::vector<std::pair<int, std::function<void(bool)>>> foregroundListeners;
     std::unique_ptr<KeyValueStore> store;
     std::mt19937_64 rng{0};
 };
@@ -97,6 +99,29 @@ int targetFrameRate() {
 void setTargetFrameRate(int fps) {
     app().targetFps = fps <= 0 ? -1 : fps;
 }
+void notifyForeground(bool foreground) {
+    if (app().foreground == foreground) return;
+    app().foreground = foreground;
+    // A copy: a listener may remove itself.
+    auto listeners = app().foregroundListeners;
+    for (auto& [id, f] : listeners)
+        f(foreground);
+}
+
+bool inForeground() {
+    return app().foreground;
+}
+
+int addForegroundListener(std::function<void(bool)> f) {
+    const int id = app().nextListener++;
+    app().foregroundListeners.emplace_back(id, std::move(f));
+    return id;
+}
+
+void removeForegroundListener(int id) {
+    std::erase_if(app().foregroundListeners, [id](const auto& l) { return l.first == id; });
+}
+
 bool isHeadless() {
     return app().headless;
 }

@@ -26,6 +26,13 @@ int addQualityListener(std::function<void(int)> f);
 // Frames per second the loop aims for; -1 means the display's rate.
 int targetFrameRate();
 void setTargetFrameRate(int fps);
+// The application going to the background (false) and coming back to the foreground (true):
+// window focus lost and regained on the desktop, the system's background/foreground events on
+// phones. Only changes are passed on; the run starts in the foreground. Main thread only.
+void notifyForeground(bool foreground);
+bool inForeground();
+int addForegroundListener(std::function<void(bool)> f);
+void removeForegroundListener(int id);
 bool isHeadless();
 void setHeadless(bool on);
 // Folder for the store and caches: --data-dir, else $XDG_DATA_HOME/housebound, else
