@@ -232,6 +232,17 @@ void MainMenuHandler::CloseDailyRewardPanel() {
     menus::setShown(DailyRewardPanel, false);
 }
 
+void MainMenuHandler::WatchVideoToEarnCoinFromMainPanelSuccess() {
+    AddCoins_Gems(kVideoCoins, 0);
+    if (GameManager* gm = GameManager::instance.get()) gm->SaveData();
+    menus::setShown(WatchVideoCongratulationPanel, true);
+}
+
+void MainMenuHandler::WatchVideoToSpinSuccess() {
+    menus::setShown(SpinButton, true);
+    menus::setShown(WatchToSpinButton, false);
+}
+
 void MainMenuHandler::RewardNotBuilt(std::string reward) {
     hb::logInfo("MainMenu: the {} reward pays out once the rewards are built; nothing is paid yet", reward);
 }
@@ -305,6 +316,8 @@ HB_TYPE(MainMenuHandler) {
     t.method("CloseWatchVideoPanel", &M::CloseWatchVideoPanel);
     t.method("OpenDailyRewardPanel", &M::OpenDailyRewardPanel);
     t.method("CloseDailyRewardPanel", &M::CloseDailyRewardPanel);
+    t.method("WatchVideoToEarnCoinFromMainPanelSuccess", &M::WatchVideoToEarnCoinFromMainPanelSuccess);
+    t.method("WatchVideoToSpinSuccess", &M::WatchVideoToSpinSuccess);
     t.method("RewardNotBuilt", &M::RewardNotBuilt);
     t.method("UpdateCoins_Gems", &M::UpdateCoins_Gems);
 }

@@ -84,6 +84,11 @@ public:
     void CloseWatchVideoPanel();
     void OpenDailyRewardPanel();
     void CloseDailyRewardPanel();
+    // Rewarded-video payouts, called by GameManager::OnWatchVideoReward.
+    void WatchVideoToEarnCoinFromMainPanelSuccess();
+    void WatchVideoToSpinSuccess();
+    static constexpr int kVideoCoins = 500; // a watched video on the free-coins panel
+
     // A reward panel's action (spin, watch, claim) before the payouts exist: one log line.
     void RewardNotBuilt(std::string reward);
 

@@ -70,6 +70,9 @@ tap Canvas/CatModeButton
 wait-scene LevelSelection 6
 wait-frames 2
 tap Canvas/CatLevels/Viewport/Content/Level1
+wait-frames 3
+# the level button's interstitial covers the screen until it is skipped
+tap AdOverlay/Close
 wait-scene PlayerCustomization 6
 wait-frames 2
 tap Canvas/SelectButton

@@ -63,6 +63,9 @@ wait-frames 2
 expect Canvas/MaidLevels active true
 expect Canvas/CatLevels active false
 tap Canvas/MaidLevels/Viewport/Content/Level1
+wait-frames 3
+# the level button's interstitial covers the screen until it is skipped
+tap AdOverlay/Close
 wait-scene PlayerCustomization 6
 wait-frames 2
 tap )") + kGlasses + R"(

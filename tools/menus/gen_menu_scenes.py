@@ -59,11 +59,11 @@ def main_menu():
     h = ctrl
     pills, coin_num, gem_num = top_balances()
 
-    play = button("PlayButton", "PLAY", h, [call(h, "OnPlayButtonClick")], pos=(0, -40), size=(560, 170),
+    play = button("PlayButton", "PLAY", h, [call(h, "OnPlayButtonClick")], pos=(0, 10), size=(560, 170),
                   color=ui.GREEN, font=84)
-    tutorial = button("TutorialButton", "How to play", h, [call(h, "OnTutorialButtonClick")], pos=(0, -220),
+    tutorial = button("TutorialButton", "How to play", h, [call(h, "OnTutorialButtonClick")], pos=(0, -160),
                       size=(440, 110), color=ui.ORANGE, font=44)
-    rewards = obj("Rewards", [rect((0.5, 0), (0, 60), (900, 150), (0.5, 0))], [
+    rewards = obj("Rewards", [rect((0.5, 0), (0, 140), (900, 150), (0.5, 0))], [
         button("SpinWheelButton", "Spin", h, [call(h, "OpenSpinWheelPanel")], (0, 0.5), (135, 0), (270, 130),
                ui.PURPLE, 44, icon=ring_icon("#ffe37a")),
         button("FreeCoinsButton", "Coins", h, [call(h, "OpenWatchVideoPanel")], (0.5, 0.5), (0, 0), (270, 130),
@@ -429,13 +429,13 @@ def player_customization():
     nxt = button("NextButton", ">", h, [call(h, "NextBtnClick")], (0.5, 0.5), (400, -20), (130, 130), ui.BLUE, 72,
                  sprite="circle")
     price = obj("Price", [rect((0, 0), (40, 0), (-80, 0), anchor_max=(1, 1)), text("0", 52, "#ffffff")])
-    purchase = button("PurchaseButton", "", h, [call(h, "PurchaseBtnClick")], (0.5, 0), (0, 100), (380, 120),
+    purchase = button("PurchaseButton", "", h, [call(h, "PurchaseBtnClick")], (0.5, 0), (0, 230), (380, 120),
                       ui.ORANGE, icon=ui.coin_icon((-130, 0), 66), active=False, extra_children=[price])
-    select = button("SelectButton", "Wear it", h, [call(h, "SelectBtnClick")], (0.5, 0), (0, 100), (380, 120),
+    select = button("SelectButton", "Wear it", h, [call(h, "SelectBtnClick")], (0.5, 0), (0, 230), (380, 120),
                     ui.GREEN, 52)
-    letsgo = button("LetsGoButton", "Let's go!", h, [call(h, "LetsGoButtonClick")], (0.5, 0), (0, 100), (420, 130),
+    letsgo = button("LetsGoButton", "Let's go!", h, [call(h, "LetsGoButtonClick")], (0.5, 0), (0, 230), (420, 130),
                     ui.GREEN, 58, active=False)
-    warning = obj("WarningText", [rect((0.5, 0), (0, 250), (700, 80)), image("#c0392bdd", "rounded")],
+    warning = obj("WarningText", [rect((0.5, 0), (0, 370), (700, 80)), image("#c0392bdd", "rounded")],
                   [obj("Label", [fill(), text("Not enough coins", 42, "#ffffff")])], active=False)
     cat_btn = button("CatButton", "Cat", h, [call(h, "OnCatBtnClick")], (0, 0.5), (120, 70), (180, 90), ui.ORANGE, 40)
     maid_btn = button("MaidButton", "Maid", h, [call(h, "OnMaidBtnClick")], (0, 0.5), (120, -50), (180, 90),
