@@ -18,7 +18,7 @@ GDATA = "data/game_data.json"
 
 def top_balances():
     coins, coin_num = ui.balance_pill("Coins", ui.coin_icon((-110, 0), 64), (1, 1), (-40, -36))
-    gems, gem_num = ui.balance_pill("Gems", ui.gem_icon((-110, 0), 64), (1, 1), (-360, -36))
+    gems, gem_num = ui.balance_pill("Gems", ui.gem_icon((-110, 0), 64), (1, 1), (-40, -140))
     return [coins, gems], coin_num, gem_num
 
 
@@ -72,8 +72,8 @@ def main_menu():
                (270, 130), ui.PINK, 44, icon=calendar_icon()),
     ])
     main = obj("MainPannel", [fill()], [
-        label("Title", "HOUSEBOUND", (0.5, 1), (0, -190), (1100, 150), 124, ui.INK),
-        label("Tagline", "Sneak. Snack. Escape.", (0.5, 1), (0, -300), (900, 70), 44, "#7a4a2a", bold=False),
+        label("Title", "HOUSEBOUND", (0.5, 1), (0, -270), (940, 150), 104, ui.INK),
+        label("Tagline", "Sneak. Snack. Escape.", (0.5, 1), (0, -370), (900, 70), 44, "#7a4a2a", bold=False),
         play, tutorial, rewards,
         round_button("SettingsButton", h, [call(h, "OpenSettingsPanel")], (100, -96), gear()),
         round_button("InfoButton", h, [call(h, "OpenInfoPanel")], (240, -96), letter("i"), ui.ORANGE),
@@ -419,7 +419,7 @@ def player_customization():
     tabs, tab_images = [], []
     for i, name in enumerate(["Skin", "Collar", "Glasses", "Hat"]):
         t = button(name + "Button", name, h, [call(h, "CustomizeBtnCLick", name)], (0.5, 1),
-                   (-345 + i * 230, -230), (210, 96), "#ffffff", 40, caption_color=ui.INK)
+                   (-345 + i * 230, -300), (210, 96), "#ffffff", 40, caption_color=ui.INK)
         tabs.append(t)
     tab_row = obj("Categories", [rect((0.5, 1), (0, 0), (0, 0), anchor_max=(0.5, 1))], tabs)
     turntable = obj("Turntable", [rect((0.5, 0.5), (0, -20), (620, 480)), image("#ffffff00", "white", True),
@@ -440,8 +440,7 @@ def player_customization():
     cat_btn = button("CatButton", "Cat", h, [call(h, "OnCatBtnClick")], (0, 0.5), (120, 70), (180, 90), ui.ORANGE, 40)
     maid_btn = button("MaidButton", "Maid", h, [call(h, "OnMaidBtnClick")], (0, 0.5), (120, -50), (180, 90),
                       ui.BLUE, 40)
-    canvas = ui.canvas([turntable, label("Title", "Dress your cat", (0.5, 1), (0, -96), (620, 100), 58),
-                        tab_row, prev, nxt, purchase, select, letsgo, warning, cat_btn, maid_btn,
+    canvas = ui.canvas([turntable, tab_row, prev, nxt, purchase, select, letsgo, warning, cat_btn, maid_btn,
                         back_button(h)] + pills)
     h["components"][0].update({
         "Gdata": GDATA,
