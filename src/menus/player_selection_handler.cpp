@@ -212,7 +212,12 @@ void PlayerSelectionHandler::BackButtonClick() {
         gm->ChangeScene("LevelSelection");
 }
 
+// Coming back from the maid puts her away and gives the cat its category buttons back; otherwise
+// both models would stand on the stand and the cat could not be dressed any more.
 void PlayerSelectionHandler::OnCatBtnClick() {
+    menus::setShown(MaidPlayer.Player, false);
+    for (const auto& b : CatPlayer.CustomizButtons)
+        menus::setShown(b, true);
     menus::setShown(CatPlayer.Player, true);
     CurrentPlayer = CatPlayer.Player;
     ChangeSpritesOfButtons(0);

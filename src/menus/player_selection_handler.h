@@ -7,7 +7,8 @@
 // Purchases are not saved here: the coins and the ownership reach the store with the next save
 // of the record (a level's result, a payout or the quit).
 //
-// The maid button shows the maid model instead and hides the category buttons.
+// The maid button shows the maid model instead and hides the category buttons; the cat button
+// brings the cat and its category buttons back.
 // Content sample:
 //   {"type": "PlayerSelectionHandler", "Gdata": "data/game_data.json",
 //    "CatPlayer": {"Player": {"ref": 60}, "Glasses": [{"ref": 61}, ...], "hat": [...], "Collars": [...],

@@ -111,6 +111,19 @@ TEST_F(CatShop, ConfirmingKeepsEachOwnedDisplayedItemAndLeavesUnownedOnesAlone) 
     EXPECT_EQ(gm->Glasses, 4);
 }
 
+TEST_F(CatShop, TheMaidButtonSwapsTheModelsAndTheCatButtonSwapsThemBack) {
+    shop->OnMaidBtnClick();
+    EXPECT_TRUE(shown(shop->MaidPlayer.Player));
+    EXPECT_FALSE(shown(shop->CatPlayer.Player));
+    EXPECT_FALSE(shown(shop->CatPlayer.CustomizButtons[0]));
+    EXPECT_EQ(shop->CurrentPlayer.get(), shop->MaidPlayer.Player.get());
+    shop->OnCatBtnClick();
+    EXPECT_FALSE(shown(shop->MaidPlayer.Player));
+    EXPECT_TRUE(shown(shop->CatPlayer.Player));
+    for (const auto& b : shop->CatPlayer.CustomizButtons)
+        EXPECT_TRUE(shown(b));
+}
+
 TEST_F(CatShop, TheGameplayCatWearsTheChosenItemsAndItemZeroForOneItDoesNotHave) {
     hb::SceneObject* cat = engine->createObject("GameplayCat");
     auto* dress = cat->addComponent<PlayerCustomizationHandler>();
