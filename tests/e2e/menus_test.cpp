@@ -118,6 +118,8 @@ expect Canvas/WarningText active true
 expect @PlayerSelectionHandler Gdata.Coins 200
 expect @PlayerSelectionHandler Gdata.GlassesUnlock.2 false
 expect Canvas/PurchaseButton active true
+wait-real 2.2
+expect Canvas/WarningText active false
 tap Canvas/NextButton
 tap Canvas/NextButton
 tap Canvas/NextButton

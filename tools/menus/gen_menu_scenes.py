@@ -435,7 +435,8 @@ def player_customization():
                     ui.GREEN, 52)
     letsgo = button("LetsGoButton", "Let's go!", h, [call(h, "LetsGoButtonClick")], (0.5, 0), (0, 230), (420, 130),
                     ui.GREEN, 58, active=False)
-    warning = obj("WarningText", [rect((0.5, 0), (0, 370), (700, 80)), image("#c0392bdd", "rounded")],
+    warning = obj("WarningText", [rect((0.5, 0), (0, 370), (700, 80)), image("#c0392bdd", "rounded"),
+                                  {"type": "HideAfter", "seconds": 2}],
                   [obj("Label", [fill(), text("Not enough coins", 42, "#ffffff")])], active=False)
     cat_btn = button("CatButton", "Cat", h, [call(h, "OnCatBtnClick")], (0, 0.5), (120, 70), (180, 90), ui.ORANGE, 40)
     maid_btn = button("MaidButton", "Maid", h, [call(h, "OnMaidBtnClick")], (0, 0.5), (120, -50), (180, 90),
