@@ -23,9 +23,9 @@ bool inGameplay();
 int levelSelected();
 
 // Level controller.
-void nextCheckpoint(float delay); // OnNextCheckpoint(delay)
-void playEndCutScene();           // PlayEndCutCam
-bool outcomeDecided();            // LevelCompleteOrFail (false without a controller)
+void nextCheckpoint(float delay);   // OnNextCheckpoint(delay)
+void playEndCutScene();             // PlayEndCutCam
+bool outcomeDecided();              // LevelCompleteOrFail (false without a controller)
 hb::SceneObject* currentOpponent(); // CurrentEnemyAi, or nullptr
 
 // HUD.
@@ -39,7 +39,7 @@ void openLevelFail(float delay); // the fail panel DELAY seconds later
 void tutorialCall(std::string_view method);
 
 // Opponent (the "mypatrol" on the current opponent).
-void hideOpponentDummy();     // its DummyAi object
-void opponentLookAtPlayer();  // LookAtPlayer
+void hideOpponentDummy();    // its DummyAi object
+void opponentLookAtPlayer(); // LookAtPlayer
 
 } // namespace player::level

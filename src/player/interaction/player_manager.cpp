@@ -103,9 +103,7 @@ void PlayerManager::chooseNearest() {
         return !o || !o->activeInHierarchy() || !player::interactableOn(o.get());
     });
     const hb::Vec3 me = transform().position();
-    auto dist = [&](const hb::Ref<hb::SceneObject>& o) {
-        return glm::length(o->transform.position() - me);
-    };
+    auto dist = [&](const hb::Ref<hb::SceneObject>& o) { return glm::length(o->transform.position() - me); };
     auto best = std::min_element(live_.inReach.begin(), live_.inReach.end(),
                                  [&](const auto& a, const auto& b) { return dist(a) < dist(b); });
     InteractableObject = best == live_.inReach.end() ? hb::Ref<hb::SceneObject>() : *best;
@@ -118,7 +116,8 @@ void PlayerManager::onTriggerEnter(hb::Collider& other) {
 
     if (I_interactables* it = player::interactableOn(&o)) {
         if (o.compareTag("Interactable")) {
-            if (std::find(live_.inReach.begin(), live_.inReach.end(), hb::Ref<hb::SceneObject>(&o)) == live_.inReach.end())
+            if (std::find(live_.inReach.begin(), live_.inReach.end(), hb::Ref<hb::SceneObject>(&o)) ==
+                live_.inReach.end())
                 live_.inReach.push_back(&o);
             chooseNearest();
             show(InteractButton, true);

@@ -36,7 +36,8 @@ void checkDropZones() {
     for (hb::SceneObject* z : zones) {
         std::vector<hb::Collider*> colliders;
         z->getComponentsInChildren(colliders, true);
-        if (std::any_of(colliders.begin(), colliders.end(), [](hb::Collider* c) { return c->isTrigger; })) continue;
+        if (std::any_of(colliders.begin(), colliders.end(), [](hb::Collider* c) { return c->isTrigger; }))
+            continue;
         if (std::find(named.begin(), named.end(), hb::Ref<hb::SceneObject>(z)) != named.end()) continue;
         named.push_back(z);
         hb::logWarning("drop zone '{}' has no trigger collider: nothing can be delivered there", z->path());
@@ -67,7 +68,8 @@ void ObjectToPick::start() {
     hb::SceneObject* drop = player::level::hudDropButton();
     hb::Button* widget = drop ? drop->getComponent<hb::Button>() : nullptr;
     if (!widget) {
-        hb::logWarning("ObjectToPick '{}': the HUD has no drop button; it cannot be dropped", object().path());
+        hb::logWarning("ObjectToPick '{}': the HUD has no drop button; it cannot be dropped",
+                       object().path());
         return;
     }
     live_.listener = widget->onClick.addListener([self = hb::Ref<ObjectToPick>(this)] {

@@ -52,8 +52,8 @@ protected:
     }
 
     // A trigger volume CENTER/SIZE with TAG; with a counting interactable unless BARE.
-    CountingInteractable* volume(const char* name, hb::Vec3 center, hb::Vec3 size, const char* tag = "Interactable",
-                                 const char* layerName = "Default") {
+    CountingInteractable* volume(const char* name, hb::Vec3 center, hb::Vec3 size,
+                                 const char* tag = "Interactable", const char* layerName = "Default") {
         hb::SceneObject* o = box(name, center, size, layerName, true);
         o->setTag(tag);
         return o->addComponent<CountingInteractable>();
