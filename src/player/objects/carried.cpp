@@ -82,7 +82,8 @@ void ObjectToPick::onDestroy() {
     if (hb::Button* b = live_.dropWidget.get()) b->onClick.removeListener(live_.listener);
     if (!live_.carried) return;
     // Nothing is left to drop: the mouth copy and the drop button would otherwise stay for good.
-    hb::logWarning("ObjectToPick '{}' destroyed while carried", object().path());
+    // (Not a warning: every carried object goes this way when the level scene unloads.)
+    hb::logDebug("ObjectToPick '{}' destroyed while carried", object().path());
     if (ObjectInCatMouth) ObjectInCatMouth->setActive(false);
     if (InGameplay)
         if (hb::SceneObject* b = player::level::hudDropButton()) b->setActive(false);

@@ -8,7 +8,7 @@
 // level 15; the first pick-up advances a task (in the tutorial: the tutorial's next step). The
 // drop button (the HUD's DropButton; in the tutorial bound by content to DropButtonClick) drops
 // what is carried; an object lying in the house is left where it is. An object destroyed while
-// carried hides its mouth copy and the HUD's drop button, with a warning. A pick-up names each
+// carried hides its mouth copy and the HUD's drop button. A pick-up names each
 // shown drop zone that has no trigger collider (nothing could be delivered there).
 //
 // RollerScates (with an ObjectToPick on the same skates, level 15): each of the first two

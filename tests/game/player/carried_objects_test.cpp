@@ -146,7 +146,6 @@ TEST_F(CarriedObjects, AnObjectDestroyedInTheMouthHidesItsCopyAndTheDropButton) 
     frames(1);
     EXPECT_FALSE(mouth->activeSelf());
     EXPECT_FALSE(ui->DropButton->activeSelf());
-    EXPECT_EQ(countLog(hb::LogLevel::Warning, "destroyed while carried"), 1);
     dropButton();
 }
 

@@ -176,6 +176,25 @@ def movement(player, cam, speed, run, ground_distance, probe, P):
             "StaminaFillImage": later(P, "StaminaFillImage"), "InMainMenu": False}
 
 
+def presence(player, body, head_y, P):
+    """The player's PlayerManager and PushObject. Caught, the body hides and a ring of stars
+    (shown) and a burst of sparks take its place; water splashes at the feet."""
+    stars = obj("Caught", [0, head_y, 0], active=False, children=[
+        shape("Star%d" % k, [0.18 * dx, 0, 0.18 * dz], [0.07, 0.07, 0.07], M["yellow"], "sphere", shadows=False)
+        for k, (dx, dz) in enumerate([(1, 0), (0, 1), (-1, 0), (0, -1)])])
+    sparks = obj("CatchSparks", [0, head_y * 0.6, 0], [-90, 0, 0], active=False, comps=[
+        {"type": "ParticleEmitter", "rate": 0, "burst": 60, "lifetime": 1.2, "speed": 2.5, "spread": 70,
+         "size": 0.08, "gravity": 3, "color": [1, 0.9, 0.4, 1], "endColor": [1, 0.5, 0.2, 0], "additive": True,
+         "loop": False}])
+    add(player, stars, sparks)
+    player["components"] += [
+        {"type": "PlayerManager", "PlayerTarget": r(inner(player, body)), "RotatorTarget": r(stars),
+         "CatchParticle": r(sparks), "InteractButton": later(P, "InteractButton"),
+         "DropButton": later(P, "DropButton"), "WaterParticle": later(P, "WaterSplash"),
+         "WaterParticlePos": r(inner(player, "GroundCheck"))},
+        {"type": "PushObject", "PushStrength": 6}]
+
+
 def build_characters(P, T, cat_start):
     """CAT_START is (position, rotation) of the cat, where the first cat level places it."""
     chars = empty("Characters")
@@ -195,6 +214,15 @@ def build_characters(P, T, cat_start):
     P["Maid"], P["MaidCam"] = maid, maid_cam
     cat["components"].append(movement(cat, cat_cam, 2, 4, 0.15, 0.35, P))
     maid["components"].append(movement(maid, maid_cam, 2, 4, 0.2, 0.5, P))
+    # --- presence and interaction (PlayerManager, PushObject) ---
+    splash = empty("WaterSplash", [0, -5, 0], active=False, comps=[
+        {"type": "ParticleEmitter", "rate": 0, "burst": 40, "lifetime": 0.9, "speed": 2.2, "spread": 40,
+         "size": 0.09, "gravity": 6, "color": [0.8, 0.92, 1, 0.9], "endColor": [0.8, 0.92, 1, 0], "loop": False}])
+    P["WaterSplash"] = splash
+    add(chars, splash)
+    presence(cat, "Body", 0.55, P)
+    presence(maid, "Body", 1.85, P)
+    # --- end of presence and interaction ---
 
     # Opponents: the house owner (cat mode) and the housekeeper (maid mode).
     def opponent(name, tpl):
