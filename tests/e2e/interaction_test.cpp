@@ -4,7 +4,9 @@
 #include "support/run_game.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -12,17 +14,13 @@ namespace {
 using e2e::runGame;
 using e2e::TempDir;
 
-// From the first level to cat level 2 by the HUD's restart, then past the objective box.
-constexpr const char* kCatLevelTwo = R"(wait-scene Gameplay 40
-wait 1
-set @GameManager LevelSelected 2
-call @UIManager RestartBtn
-wait 1
-wait-until @GameplayHandler CurrentLevel == 2 20
-wait 5
-tap HUDCanvas/GameplayObjectivePanel/Objectivepennel/SkipBtn
-wait 0.5
-)";
+// From the first level to cat LEVEL by the HUD's restart, then past the objective box.
+std::string catLevel(int level) {
+    const std::string n = std::to_string(level);
+    return "wait-scene Gameplay 40\nwait 1\nset @GameManager LevelSelected " + n +
+           "\ncall @UIManager RestartBtn\nwait 1\nwait-until @GameplayHandler CurrentLevel == " + n +
+           " 20\nwait 5\ntap HUDCanvas/GameplayObjectivePanel/Objectivepennel/SkipBtn\nwait 0.5\n";
+}
 
 // Into the kitchen (west), north past the table, west along the counter to the fish.
 constexpr const char* kWalkToTheFish = R"(hold-axis Vertical 1 2
@@ -32,8 +30,8 @@ hold-axis Vertical 1 2.3
 
 TEST(Interaction, WalkingTheCatToTheFishShowsTheInteractButtonAndItsTapWinsCatLevelTwo) {
     TempDir d;
-    const std::string script = std::string(kCatLevelTwo) +
-                               "expect PlayerCanvas/Controls/InteractButton active false\n" + kWalkToTheFish +
+    const std::string script = catLevel(2) + "expect PlayerCanvas/Controls/InteractButton active false\n" +
+                               kWalkToTheFish +
                                "wait-until PlayerCanvas/Controls/InteractButton active == true 3\n"
                                "expect @UIManager AlreadyWonOrLost false\n"
                                "tap PlayerCanvas/Controls/InteractButton\n"
@@ -50,7 +48,7 @@ TEST(Interaction, WalkingTheCatToTheFishShowsTheInteractButtonAndItsTapWinsCatLe
 
 TEST(Interaction, TheEKeyPressesTheShownInteractButtonLikeATap) {
     TempDir d;
-    const std::string script = std::string(kCatLevelTwo) + "press-key 101\nwait-frames 2\n" +
+    const std::string script = catLevel(2) + "press-key 101\nwait-frames 2\n" +
                                "expect @UIManager AlreadyWonOrLost false\n" + kWalkToTheFish +
                                "wait-until PlayerCanvas/Controls/InteractButton active == true 3\n"
                                "press-key 101\nwait-frames 2\n"
@@ -60,6 +58,39 @@ TEST(Interaction, TheEKeyPressesTheShownInteractButtonLikeATap) {
     auto r = runGame({"--headless", "--data-dir", d.path(), "--scene", "Gameplay", "--script",
                       d.write("key.scenario", script)});
     EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+// The dumped world height of the object at PATH, or a large number when it is not in OUT.
+double heightIn(const std::string& out, const std::string& path) {
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object() && j.value("target", "") == path && j.contains("position"))
+            return j["position"][1].get<double>();
+    }
+    return 1e9;
+}
+
+TEST(Interaction, ABoxLaunchedAtTheWindowShattersItAndThePanesFallOnTheirOwnBodies) {
+    TempDir d;
+    const std::string script = catLevel(10) +
+                               "hold-axis Vertical 1 0.6\n"
+                               "wait-until PlayerCanvas/Controls/InteractButton active == true 3\n"
+                               "expect Levels/CatMode/M0L10/WoodenBox:Rigidbody isKinematic true\n"
+                               "tap PlayerCanvas/Controls/InteractButton\n"
+                               "wait 0.6\n"
+                               "expect World/House/Walls/WindowGlass active false\n"
+                               "expect BrokenWindow active true\n"
+                               "expect BrokenWindow/Pane4:Rigidbody isKinematic false\n"
+                               "wait 1.5\n"
+                               "dump BrokenWindow/Pane4\n"
+                               "expect @GameplayHandler LevelCompleteOrFail true\n"
+                               "quit\n";
+    auto r = runGame({"--headless", "--data-dir", d.path(), "--scene", "Gameplay", "--script",
+                      d.write("box.scenario", script)});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_LT(heightIn(r.out, "BrokenWindow/Pane4"), 1.0) << "the upper pane started at 1.7 m";
 }
 
 } // namespace
