@@ -28,37 +28,46 @@ hold-axis Horizontal 1 2.1
 hold-axis Vertical 1 2.3
 )";
 
-TEST(Interaction, WalkingTheCatToTheFishShowsTheInteractButtonAndItsTapWinsCatLevelTwo) {
+// Runs SCRIPT on the Gameplay scene headless; the run and its output.
+e2e::RunResult play(const TempDir& d, const std::string& script) {
+    return runGame({"--headless", "--data-dir", d.path(), "--scene", "Gameplay", "--script",
+                    d.write("play.scenario", script)});
+}
+
+// How the player presses the interact button: a tap on it, or the E key (gamepad X). EARLY is
+// the same press before anything is in reach (a hidden button cannot be tapped at all).
+struct Press {
+    const char* name;
+    const char* step;
+    const char* early;
+};
+
+class PickUpTheFish : public ::testing::TestWithParam<Press> {};
+
+TEST_P(PickUpTheFish, WalkingTheCatToTheFishShowsTheInteractButtonAndThePressWinsCatLevelTwo) {
     TempDir d;
+    const std::string press = GetParam().step;
     const std::string script = catLevel(2) + "expect PlayerCanvas/Controls/InteractButton active false\n" +
-                               kWalkToTheFish +
+                               GetParam().early +
+                               "wait-frames 2\nexpect @UIManager AlreadyWonOrLost false\n" + kWalkToTheFish +
                                "wait-until PlayerCanvas/Controls/InteractButton active == true 3\n"
-                               "expect @UIManager AlreadyWonOrLost false\n"
-                               "tap PlayerCanvas/Controls/InteractButton\n"
+                               "expect @UIManager AlreadyWonOrLost false\n" +
+                               press +
+                               "wait-frames 2\n"
                                "expect Levels/CatMode/M0L2/Fish active false\n"
                                "expect Characters/Cat/Body/Head/Mouth/MouthFish active true\n"
                                "expect PlayerCanvas/Controls/InteractButton active false\n"
                                "wait-until HUDCanvas/LevelCompletePanel activeInHierarchy == true 10\n"
                                "expect @UIManager AlreadyWonOrLost true\n"
                                "quit\n";
-    auto r = runGame({"--headless", "--data-dir", d.path(), "--scene", "Gameplay", "--script",
-                      d.write("fish.scenario", script)});
+    auto r = play(d, script);
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
-TEST(Interaction, TheEKeyPressesTheShownInteractButtonLikeATap) {
-    TempDir d;
-    const std::string script = catLevel(2) + "press-key 101\nwait-frames 2\n" +
-                               "expect @UIManager AlreadyWonOrLost false\n" + kWalkToTheFish +
-                               "wait-until PlayerCanvas/Controls/InteractButton active == true 3\n"
-                               "press-key 101\nwait-frames 2\n"
-                               "expect Characters/Cat/Body/Head/Mouth/MouthFish active true\n"
-                               "wait-until HUDCanvas/LevelCompletePanel activeInHierarchy == true 10\n"
-                               "quit\n";
-    auto r = runGame({"--headless", "--data-dir", d.path(), "--scene", "Gameplay", "--script",
-                      d.write("key.scenario", script)});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-}
+INSTANTIATE_TEST_SUITE_P(Interaction, PickUpTheFish,
+                         ::testing::Values(Press{"Tap", "tap PlayerCanvas/Controls/InteractButton\n", ""},
+                                           Press{"EKey", "press-key 101\n", "press-key 101\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The dumped world height of the object at PATH, or a large number when it is not in OUT.
 double heightIn(const std::string& out, const std::string& path) {
@@ -87,8 +96,7 @@ TEST(Interaction, ABoxLaunchedAtTheWindowShattersItAndThePanesFallOnTheirOwnBodi
                                "dump BrokenWindow/Pane4\n"
                                "expect @GameplayHandler LevelCompleteOrFail true\n"
                                "quit\n";
-    auto r = runGame({"--headless", "--data-dir", d.path(), "--scene", "Gameplay", "--script",
-                      d.write("box.scenario", script)});
+    auto r = play(d, script);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_LT(heightIn(r.out, "BrokenWindow/Pane4"), 1.0) << "the upper pane started at 1.7 m";
 }

@@ -1,8 +1,8 @@
 #include "player/interaction/player_manager.h"
 
+#include "audio/sound_cues.h"
 #include "player/interaction/i_interactables.h"
 #include "player/interaction/level_link.h"
-#include "player/interaction/sound.h"
 
 #include "engine/content/content.h"
 #include "engine/input/input_system.h"
@@ -88,7 +88,7 @@ void PlayerManager::update() {
 }
 
 void PlayerManager::splash() {
-    player::playClip(&AudioClipsSource::WaterEnterClip);
+    audio::playEffect(&AudioClipsSource::WaterEnterClip);
     if (!WaterParticle) return;
     hb::SceneObject* copy = hb::engine().instantiate(*WaterParticle);
     if (WaterParticlePos) {
@@ -151,8 +151,8 @@ void PlayerManager::Catch() {
     show(PlayerTarget, false);
     show(RotatorTarget, true);
     player::level::openLevelFail(kFailPanelDelay);
-    player::stopMusicClip(&AudioClipsSource::MainMenuClip);
-    player::playClip(&AudioClipsSource::FightClip);
+    audio::stopMusic(&AudioClipsSource::MainMenuClip);
+    audio::playEffect(&AudioClipsSource::FightClip);
 }
 
 HB_TYPE(PlayerManager) {

@@ -1,7 +1,7 @@
 #include "player/objects/carried.h"
 
+#include "audio/sound_cues.h"
 #include "player/interaction/level_link.h"
-#include "player/interaction/sound.h"
 
 #include "engine/log/log.h"
 #include "engine/physics/collider.h"
@@ -104,7 +104,7 @@ void ObjectToPick::OnInteract() {
         }
         OneTime = true;
     }
-    player::playClip(&AudioClipsSource::PickClip);
+    audio::playEffect(&AudioClipsSource::PickClip);
 }
 
 void ObjectToPick::DropButtonClick() {
@@ -125,7 +125,7 @@ void ObjectToPick::DropButtonClick() {
         object().setTag("Untagged");
         hb::engine().destroy(this);
     }
-    player::playClip(&AudioClipsSource::DropClip);
+    audio::playEffect(&AudioClipsSource::DropClip);
 }
 
 void ObjectToPick::onTriggerEnter(hb::Collider& other) {
@@ -171,7 +171,7 @@ void RollerScates::onTriggerEnter(hb::Collider& other) {
     invoke("kinematicDelay", ObjectToPick::kSettleDelay);
     player::level::nextCheckpoint(1);
     ++Count;
-    player::playClip(&AudioClipsSource::TaskDoneClip);
+    audio::playEffect(&AudioClipsSource::TaskDoneClip);
 }
 
 void RollerScates::kinematicDelay() {

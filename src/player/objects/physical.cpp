@@ -1,7 +1,7 @@
 #include "player/objects/physical.h"
 
+#include "audio/sound_cues.h"
 #include "player/interaction/level_link.h"
-#include "player/interaction/sound.h"
 #include "player/objects/carried.h"
 
 #include "engine/content/content.h"
@@ -42,7 +42,7 @@ void WoodenBox::onCollisionEnter(const hb::Collision& c) {
     player::spawnAt(brokenWindow.get(), brokenWindowpos->transform);
     brokenWindowpos->setActive(false);
     push(object(), kThroughWindowForce);
-    player::playClip(&AudioClipsSource::GlassBreakClip);
+    audio::playEffect(&AudioClipsSource::GlassBreakClip);
 }
 
 HB_TYPE(WoodenBox) {
@@ -61,7 +61,7 @@ void Breakables::shatter() {
         if (i++ == 0) player::level::playEndCutScene();
         player::level::opponentLookAtPlayer();
     }
-    player::playClip(&AudioClipsSource::GlassBreakClip);
+    audio::playEffect(&AudioClipsSource::GlassBreakClip);
 }
 
 void Breakables::onCollisionEnter(const hb::Collision& c) {
