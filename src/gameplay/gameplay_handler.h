@@ -9,7 +9,7 @@
 // The catalogue is scene content: see docs/gameplay.md for what a level record must hold.
 // Main thread only; every wait runs in scaled game time.
 // Depends on core/game_manager, audio, player/movement_controller, gameplay/ui_manager,
-// gameplay/late_bound, the engine scene, ui, render, anim.
+// gameplay/late_bound, player/controls_gate, the engine scene, ui, render, anim.
 #pragma once
 
 #include "engine/render/mesh_renderer.h"
@@ -114,6 +114,11 @@ public:
     void AllDoorsTriggerActive(bool Status);
     void DisactiveControlls();
     void OnTapToStartBtnClick();
+    // The player's controls are live while PlayerCanvas is shown and its Canvas enabled and the
+    // game is not paused: every path that takes the on-screen controls away (a result panel, an
+    // outcome, a paused panel) takes the keyboard, mouse look and gamepad with them. Installed
+    // as the player's controls gate.
+    bool playerControlsLive() const;
 
     // Level-specific hooks bound to content buttons.
     void MouseTrap();
@@ -125,6 +130,10 @@ public:
     void PlayStartCutCam();
     void PlayEndCutCam();
     void PlayFailCutCam(float _duration);
+    // The HUD's skip button (UIManager.SkipCutCamButton, whose Button the controller listens to
+    // from its start): the start cut-scene ends now and play begins (the button hides). Once
+    // play has begun it only hides the button.
+    void OnSkipCutCamBtnClick();
     hb::Routine StartCutcam(float _duration);
     hb::Routine EndCutcam(float _duration);
     hb::Routine WinCutcam(float _duration);
@@ -133,7 +142,9 @@ public:
 private:
     void setPlayerCanvasEnabled(bool on);
     void hideOpponent();
+    void listenToSkipButton();
     bool reportedMissingLevel_ = false;
+    hb::RoutineId startCutRoutine_ = 0; // the start cut-scene's wait while it runs
 };
 
 // The Timeline of a cut-scene object (on it or below it), or nullptr.
