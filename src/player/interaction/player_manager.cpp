@@ -1,6 +1,7 @@
 #include "player/interaction/player_manager.h"
 
 #include "audio/sound_cues.h"
+#include "player/controls_gate.h"
 #include "player/interaction/i_interactables.h"
 #include "player/interaction/level_link.h"
 
@@ -82,7 +83,8 @@ void PlayerManager::pressIfShown(const hb::SceneObject* button, const hb::Ref<hb
 
 void PlayerManager::update() {
     // The keys press the buttons themselves, so they reach exactly what a tap would and nothing
-    // while the button is hidden.
+    // while the button is hidden or the controls are taken away.
+    if (!player::controlsLive()) return;
     if (hb::Input::getKeyDown(kInteractKey)) pressIfShown(InteractButton.get(), live_.interactWidget);
     if (hb::Input::getKeyDown(kDropKey)) pressIfShown(DropButton.get(), live_.dropWidget);
 }

@@ -15,7 +15,8 @@
 // Buttons: in a scene with the HUD (UIManager) the interact button is the HUD's InteractButton;
 // elsewhere (the tutorial) it is the first child of the scene-set InteractButton. DropButton is
 // always the scene-set object. Keyboard E / gamepad X press the interact button and Q / gamepad Y
-// the drop button, only while that button shows, through the same click as a tap.
+// the drop button, only while that button shows and the controls are live (player/controls_gate),
+// through the same click as a tap.
 //
 // Catch(): the opponent's catch sequence calls it; ignored once the level is won or lost (and
 // after the first catch). It hides the opponent's dummy, shows CatchParticle and RotatorTarget,

@@ -13,6 +13,8 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/widgets.h"
 
+#include <algorithm>
+
 namespace hbtest {
 namespace {
 
@@ -147,6 +149,29 @@ TEST_F(CarriedObjects, AnObjectDestroyedInTheMouthHidesItsCopyAndTheDropButton) 
     EXPECT_FALSE(mouth->activeSelf());
     EXPECT_FALSE(ui->DropButton->activeSelf());
     dropButton();
+}
+
+TEST_F(CarriedObjects, RollerSkatesCountTheirFirstTwoDeliveriesAndNoMore) {
+    playLevel(15);
+    hb::SceneObject* o = engine->createObject("Skates", yard);
+    engine->createObject("Look", o);
+    o->addComponent<hb::BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+    o->addComponent<hb::Rigidbody>()->isKinematic = true; // placed, not dropped
+    auto* skates = o->addComponent<RollerScates>();
+    skates->DropZoneActive = true;
+    o->setActive(false);
+    const int task = gh->CurrentCheckPoint;
+    for (int entry = 1; entry <= 3; ++entry) {
+        SCOPED_TRACE(entry);
+        o->transform.localPosition = {0, 0.5f, 0}; // inside the zone
+        o->setActive(true);
+        frames(2);
+        EXPECT_EQ(gh->CurrentCheckPoint, task + std::min(entry, 2));
+        EXPECT_EQ(skates->Count, std::min(entry, 2));
+        o->setActive(false);
+        frames(1);
+    }
+    EXPECT_TRUE(zone->activeSelf()) << "DropZoneActive keeps the zone after the second delivery";
 }
 
 TEST_F(CarriedObjects, AZoneWithoutATriggerAndAnObjectWithoutReachAreNamedOnce) {
