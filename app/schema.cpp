@@ -27,13 +27,16 @@ const char* argName(ArgKind k) {
 Json describe(const TypeInfo& t) {
     Json fields = Json::array();
     for (const FieldInfo& f : t.fields)
-        fields.push_back(f.name);
+        if (!f.readOnly) fields.push_back(f.name); // read-only fields are the game's to set, never content's
+    Json bases = Json::array();
+    for (const std::type_index& b : t.bases)
+        if (const TypeInfo* base = TypeRegistry::get().find(b)) bases.push_back(base->name);
     Json methods = Json::array();
     for (const MethodInfo& m : t.methods)
         methods.push_back({{"name", m.name}, {"arg", argName(m.arg)}});
     return {{"name", t.name},
             {"kind", t.isBehaviour ? "behaviour" : "record"},
-            {"bases", t.bases},
+            {"bases", std::move(bases)},
             {"fields", std::move(fields)},
             {"methods", std::move(methods)}};
 }

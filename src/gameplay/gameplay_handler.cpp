@@ -6,6 +6,7 @@
 #include "gameplay/sound_cues.h"
 #include "gameplay/ui_manager.h"
 #include "player/controls_gate.h"
+#include "player/level_calls.h"
 #include "player/movement_controller.h"
 
 #include "engine/anim/animator.h"
@@ -73,6 +74,15 @@ void GameplayHandler::awake() {
         const GameplayHandler* h = self.get();
         return !h || h->playerControlsLive();
     });
+    // The character reports its death up to the level; its fail cut-scene lasts 2 s.
+    player::levelHooks().characterDied.install(this, [this] {
+        DisactiveControlls();
+        PlayFailCutCam(2);
+    });
+}
+
+void GameplayHandler::onDestroy() {
+    player::levelHooks().characterDied.clear(this);
 }
 
 Levels* GameplayHandler::levelAt(int mode, int lvl) {

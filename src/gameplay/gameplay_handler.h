@@ -91,6 +91,7 @@ public:
 
     void awake() override;
     void start() override;
+    void onDestroy() override;
 
     // The level record of CurrentMode/CurrentLevel, or nullptr (logged once) when the catalogue
     // has no such entry.

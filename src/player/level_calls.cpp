@@ -1,28 +1,34 @@
 #include "player/level_calls.h"
 
 #include "engine/log/log.h"
-#include "engine/scene/engine.h"
 
 namespace player {
 
-namespace {
-bool callScreen(std::string_view type, std::string_view method, const hb::MethodArg& arg) {
-    hb::Engine* e = hb::Engine::currentOrNull();
-    hb::Behaviour* b = e ? e->findBehaviourByTypeName(type) : nullptr;
-    if (!b) {
-        hb::logWarning("no {} in the scene; {} skipped", type, method);
+void LevelHook::install(const hb::Behaviour* owner, std::function<void()> f) {
+    owner_ = owner;
+    f_ = std::move(f);
+}
+
+void LevelHook::clear(const hb::Behaviour* owner) {
+    if (owner_.handle() != hb::Ref<hb::Behaviour>(owner).handle()) return;
+    owner_ = nullptr;
+    f_ = nullptr;
+}
+
+bool LevelHook::fire() const {
+    if (!installed()) {
+        hb::logInfo("No screen listens for {}; nothing follows from it", what_);
         return false;
     }
-    return hb::callMethod(*b, method, arg);
-}
-} // namespace
-
-bool callGameplayHandler(std::string_view method, const hb::MethodArg& arg) {
-    return callScreen("GameplayHandler", method, arg);
+    // A copy: the hook may clear or replace itself while it runs.
+    const std::function<void()> f = f_;
+    f();
+    return true;
 }
 
-bool callTutorialHandler(std::string_view method) {
-    return callScreen("TutorialHandler", method, hb::MethodArg::none());
+LevelHooks& levelHooks() {
+    static LevelHooks hooks;
+    return hooks;
 }
 
 } // namespace player

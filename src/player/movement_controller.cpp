@@ -125,8 +125,7 @@ void MovementController::update() {
     if (live && hb::Input::getKeyDown(kJumpKey) && (isGrounded || isInWater) && !OneJumpCheck) {
         startRoutine(Jump());
         if (InMainMenu) {
-            player::callTutorialHandler("NextControllActive");
-            player::callTutorialHandler("NextBlackImage");
+            player::levelHooks().tutorialFirstJump.fire();
             InMainMenu = false;
         }
     } else if (anim) {
@@ -169,8 +168,7 @@ void MovementController::RecieveDamage() {
 void MovementController::IsDie() {
     if (hb::Animator* anim = animatorController.get()) anim->setTrigger("Die");
     CanControll = false;
-    player::callGameplayHandler("DisactiveControlls");
-    player::callGameplayHandler("PlayFailCutCam", hb::MethodArg::ofFloat(2));
+    player::levelHooks().characterDied.fire();
     if (hb::SceneObject* part = object().child(kHiddenOnDeathChild))
         part->setActive(false);
     else

@@ -49,9 +49,9 @@ TEST(GameplayPanels, BehindTheFailPanelHeldInputNoLongerMovesTheCharacter) {
     if (refs.player.empty()) GTEST_SKIP() << "the Gameplay scene has no player character yet";
     const std::string p = quoted(refs.player);
     const std::string file = d.write(
-        "panel.scenario", std::string(kInPlay) + "dump " + p + "\nhold-axis Vertical 1 1\ndump " + p +
+        "panel.scenario", std::string(kInPlay) + "dump " + p + "\nhold-axis Vertical 1 1\nwait 1\ndump " + p +
                               "\ncall @UIManager OpenLevelFail\nwait-frames 2\ndump " + p +
-                              "\nhold-axis Vertical 1 1\nhold-key 304 0.5\npress-key 32\nwait 0.5\ndump " +
+                              "\nhold-axis Vertical 1 1\nhold-key 304 0.5\npress-key 32\nwait 1\ndump " +
                               p + "\nquit\n");
     auto r = runGame({"--headless", "--data-dir", d.path(), "--scene", "Gameplay", "--script", file});
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -24,8 +24,11 @@ std::string catLevel(int level) {
 
 // Into the kitchen (west), north past the table, west along the counter to the fish.
 constexpr const char* kWalkToTheFish = R"(hold-axis Vertical 1 2
+wait 2
 hold-axis Horizontal 1 2.1
+wait 2.1
 hold-axis Vertical 1 2.3
+wait 2.3
 )";
 
 // Runs SCRIPT on the Gameplay scene headless; the run and its output.
@@ -84,7 +87,7 @@ double heightIn(const std::string& out, const std::string& path) {
 TEST(Interaction, ABoxLaunchedAtTheWindowShattersItAndThePanesFallOnTheirOwnBodies) {
     TempDir d;
     const std::string script = catLevel(10) +
-                               "hold-axis Vertical 1 0.6\n"
+                               "hold-axis Vertical 1 0.6\nwait 0.6\n"
                                "wait-until PlayerCanvas/Controls/InteractButton active == true 3\n"
                                "expect Levels/CatMode/M0L10/WoodenBox:Rigidbody isKinematic true\n"
                                "tap PlayerCanvas/Controls/InteractButton\n"

@@ -74,7 +74,7 @@ TEST(PlayerMovement, HoldingVerticalInTheGameplaySceneWalksThePlayer) {
     if (!path || path->empty()) GTEST_SKIP() << "the Gameplay scene has no player character yet";
 
     const auto start = positionAfter(*path, "");
-    const auto end = positionAfter(*path, "hold-axis Vertical 1 2\n");
+    const auto end = positionAfter(*path, "hold-axis Vertical 1 2\nwait 2\n");
     ASSERT_TRUE(start && end) << "position of '" << *path << "' not readable";
     const double dx = (*end)[0] - (*start)[0], dz = (*end)[2] - (*start)[2];
     const double walked = std::sqrt(dx * dx + dz * dz);
@@ -86,7 +86,8 @@ TEST(PlayerMovement, HoldingVerticalInTheGameplaySceneWalksThePlayer) {
 TEST(PlayerMovement, TheSameScriptWalksTheSameWayTwice) {
     const std::optional<std::string> path = findPlayer();
     if (!path || path->empty()) GTEST_SKIP() << "the Gameplay scene has no player character yet";
-    const std::string steps = "hold-axis Horizontal 0.7 0.5\nhold-axis Vertical 1 1.5\nhold-key 304 0.5\n";
+    const std::string steps = "hold-axis Horizontal 0.7 0.5\nwait 0.5\nhold-axis Vertical 1 1.5\nwait 1.5\n"
+                              "hold-key 304 0.5\nwait 0.5\n";
     const auto a = positionAfter(*path, steps);
     const auto b = positionAfter(*path, steps);
     ASSERT_TRUE(a && b);

@@ -16,6 +16,7 @@ HB_TYPE(Animator) {
     t.field("controller", &Animator::controller);
     t.field("speed", &Animator::speed);
     t.field("state", &Animator::state);
+    t.readOnly("parameters", &Animator::parameterValues);
     t.method("SetTrigger", &Animator::SetTrigger);
     t.method("ResetTrigger", &Animator::ResetTrigger);
     t.method("SetBoolTrue", &Animator::SetBoolTrue);
@@ -157,6 +158,22 @@ int Animator::find(int id, ParamKind kind) {
 
 bool Animator::hasParameter(std::string_view name) {
     return ensureController() && ctrl_->findParam(paramHash(name)) >= 0;
+}
+
+Json Animator::parameterValues() const {
+    Json out = Json::object();
+    if (!ctrl_) return out;
+    for (size_t i = 0; i < ctrl_->parameters.size() && i < values_.size(); ++i) {
+        const ParamDef& p = ctrl_->parameters[i];
+        const Value& v = values_[i];
+        if (p.kind == ParamKind::Float)
+            out[p.name] = v.f;
+        else if (p.kind == ParamKind::Int)
+            out[p.name] = v.i;
+        else
+            out[p.name] = v.b;
+    }
+    return out;
 }
 
 void Animator::SetParameter(std::string assignment) {

@@ -68,6 +68,9 @@ public:
     // True while a trigger is set and not yet consumed.
     bool getTrigger(std::string_view name) { return boolAt(find(name, ParamKind::Trigger)); }
     bool hasParameter(std::string_view name);
+    // Every parameter's current value by name ({} before the controller is loaded); read-only
+    // field "parameters" for dumps and scenarios.
+    Json parameterValues() const;
 
     // States ----------------------------------------------------------------------------------
     // Name of the current state (the destination while blending); "" without a controller.

@@ -141,6 +141,7 @@ HB_TYPE(AudioSource) {
     t.field("loop", &AudioSource::loop);
     t.field("volume", &AudioSource::volume);
     t.field("playOnAwake", &AudioSource::playOnAwake);
+    t.readOnly("isPlaying", &AudioSource::isPlaying);
     t.method("Play", &AudioSource::play);
     t.method("Stop", &AudioSource::stop);
 }

@@ -2,7 +2,7 @@
 
 #include "engine/log/log.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/json/json.h"
 
 #include <algorithm>
 #include <array>
@@ -101,13 +101,19 @@ bool loadBuildSettings(std::string* error, bool force) {
         if (error) *error = err;
         return false;
     }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
-        if (error) *error = "build.json: expected an object with a \"scenes\" array";
+    JsonParse parsed = parseJson(*text);
+    const Json* scenes = parsed.ok() && parsed.value->is_object() && parsed.value->contains("scenes")
+                             ? &(*parsed.value)["scenes"]
+                             : nullptr;
+    if (!scenes || !scenes->is_array()) {
+        if (error)
+            *error = "build.json: expected an object with a \"scenes\" array" +
+                     (parsed.ok() ? std::string() : " (" + parsed.error + ")");
         return false;
     }
+    const Json& j = *parsed.value;
     BuildSettings s;
-    for (auto& n : j["scenes"]) {
+    for (auto& n : *scenes) {
         if (!n.is_string()) {
             if (error) *error = "build.json: field \"scenes\": every entry must be a scene name";
             return false;
@@ -124,16 +130,27 @@ bool loadBuildSettings(std::string* error, bool force) {
             return false;
         }
         for (auto& [name, v] : j["layers"].items()) {
-            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) {
+            int32_t layer = -1;
+            if (!readInt(j["layers"], name, layer) || layer < 0 || layer > 31) {
                 if (error) *error = "build.json: field \"layers\": layer '" + name + "' needs a number 0..31";
                 return false;
             }
-            setLayerName(v.get<int>(), name);
+            setLayerName(layer, name);
         }
     }
-    if (j.contains("tags") && j["tags"].is_array())
-        for (auto& t : j["tags"])
-            if (t.is_string()) s.tags.push_back(t.get<std::string>());
+    if (j.contains("tags")) {
+        if (!j["tags"].is_array()) {
+            if (error) *error = "build.json: field \"tags\": expected a list of tag names";
+            return false;
+        }
+        for (auto& t : j["tags"]) {
+            if (!t.is_string()) {
+                if (error) *error = "build.json: field \"tags\": every entry must be a tag name";
+                return false;
+            }
+            s.tags.push_back(t.get<std::string>());
+        }
+    }
     settings() = std::move(s);
     settingsLoaded() = true;
     return true;

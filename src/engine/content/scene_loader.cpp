@@ -1,77 +1,130 @@
 #include "engine/content/scene_loader.h"
 
 #include "engine/content/content.h"
+#include "engine/json/json.h"
 #include "engine/log/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace hb {
 namespace {
 
 constexpr int kMaxTemplateDepth = 12;
+// Ids are local to their file: each template use adds its own multiple of 2^32, so a file's ids
+// must stay below that.
+constexpr int64_t kIdSpan = int64_t(1) << 32;
 
-// Shifts every {"ref": n} inside V by OFFSET so template ids stay local to their instance.
-void shiftRefs(Json& v, int64_t offset) {
-    if (v.is_object()) {
-        if (v.size() == 1 && v.contains("ref") && v["ref"].is_number_integer()) {
-            v["ref"] = v["ref"].get<int64_t>() + offset;
-            return;
-        }
-        for (auto& [k, x] : v.items())
-            shiftRefs(x, offset);
-    } else if (v.is_array()) {
-        for (auto& x : v)
-            shiftRefs(x, offset);
-    }
+constexpr std::array<std::string_view, 9> kObjectFields = {
+    "id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components"};
+
+bool isLocalId(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>() < uint64_t(kIdSpan);
+    if (v.is_number_integer()) return v.get<int64_t>() >= 0 && v.get<int64_t>() < kIdSpan;
+    return false;
 }
 
-void shiftTemplate(Json& obj, int64_t offset) {
-    if (!obj.is_object()) return;
-    if (obj.contains("id") && obj["id"].is_number_integer()) obj["id"] = obj["id"].get<int64_t>() + offset;
-    if (obj.contains("components")) shiftRefs(obj["components"], offset);
-    if (obj.contains("children") && obj["children"].is_array())
-        for (auto& c : obj["children"])
-            shiftTemplate(c, offset);
+bool isRef(const Json& v) {
+    return v.is_object() && v.size() == 1 && v.contains("ref") && v["ref"].is_number_integer();
+}
+
+// Moves every {"ref": n} inside V into the id range of OFFSET, so a template's references stay
+// inside its copy. A reference that no id of a file could match is reported in BAD (a huge id
+// would otherwise land on an object of another template copy).
+bool scopeRefs(Json& v, int64_t offset, std::string& bad) {
+    if (isRef(v)) {
+        Json& r = v["ref"];
+        if (!isLocalId(r)) {
+            bad = dumpCompact(r);
+            return false;
+        }
+        r = r.get<int64_t>() + offset;
+        return true;
+    }
+    if (v.is_object()) {
+        for (auto& [k, x] : v.items())
+            if (!scopeRefs(x, offset, bad)) return false;
+    } else if (v.is_array()) {
+        for (auto& x : v)
+            if (!scopeRefs(x, offset, bad)) return false;
+    }
+    return true;
+}
+
+// The same check for a scene file's own references, which keep their numbers.
+bool checkRefs(const Json& v, std::string& bad) {
+    if (isRef(v)) {
+        if (isLocalId(v["ref"])) return true;
+        bad = dumpCompact(v["ref"]);
+        return false;
+    }
+    if (v.is_object() || v.is_array())
+        for (const Json& x : v)
+            if (!checkRefs(x, bad)) return false;
+    return true;
+}
+
+// Looks up a member without throwing whatever OBJ holds.
+const Json* member(const Json& obj, std::string_view key) {
+    if (!obj.is_object()) return nullptr;
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+Json* member(Json& obj, std::string_view key) {
+    return const_cast<Json*>(member(std::as_const(obj), key));
+}
+
+bool sameType(const Json& a, const Json& b) {
+    const Json* ta = member(a, "type");
+    const Json* tb = member(b, "type");
+    return ta && tb && ta->is_string() && tb->is_string() && *ta == *tb;
 }
 
 // Merges an instance's settings into a template object (props, components by type, children).
+// A list of the wrong kind on either side is left for the object's own checks to report.
 void mergeInto(Json& base, const Json& over) {
     for (auto& [k, v] : over.items()) {
         if (k == "template" || k == "overrides") continue;
-        if (k == "components" && v.is_array()) {
-            if (!base.contains("components") || !base["components"].is_array())
-                base["components"] = Json::array();
-            for (auto& c : v) {
-                bool merged = false;
-                if (c.is_object() && c.contains("type"))
-                    for (auto& bc : base["components"])
-                        if (bc.is_object() && bc.value("type", "") == c["type"]) {
-                            for (auto& [fk, fv] : c.items())
-                                bc[fk] = fv;
-                            merged = true;
-                            break;
-                        }
-                if (!merged) base["components"].push_back(c);
+        Json* mine = member(base, k);
+        if (k == "components" && v.is_array() && (!mine || mine->is_array())) {
+            if (!mine) mine = &(base[k] = Json::array());
+            for (const Json& c : v) {
+                Json* match = nullptr;
+                for (Json& bc : *mine)
+                    if (sameType(bc, c)) {
+                        match = &bc;
+                        break;
+                    }
+                if (match && c.is_object())
+                    for (auto& [fk, fv] : c.items())
+                        (*match)[fk] = fv;
+                else
+                    mine->push_back(c);
             }
-        } else if (k == "children" && v.is_array()) {
-            if (!base.contains("children") || !base["children"].is_array()) base["children"] = Json::array();
-            for (auto& c : v)
-                base["children"].push_back(c);
+        } else if (k == "children" && v.is_array() && (!mine || mine->is_array())) {
+            if (!mine) mine = &(base[k] = Json::array());
+            for (const Json& c : v)
+                mine->push_back(c);
         } else {
             base[k] = v;
         }
     }
 }
 
+// The child of OBJ at PATH ("Body/Tail") by names; nullptr when there is none.
 Json* childByPath(Json& obj, std::string_view path) {
     Json* cur = &obj;
     while (!path.empty()) {
         const size_t slash = path.find('/');
-        const std::string part(path.substr(0, slash));
+        const std::string_view part = path.substr(0, slash);
         Json* next = nullptr;
-        if (cur->contains("children") && (*cur)["children"].is_array())
-            for (auto& c : (*cur)["children"])
-                if (c.is_object() && c.value("name", "") == part) {
+        if (Json* children = member(*cur, "children"); children && children->is_array())
+            for (Json& c : *children)
+                if (const Json* n = member(c, "name");
+                    n && n->is_string() && n->get_ref<const std::string&>() == part) {
                     next = &c;
                     break;
                 }
@@ -82,126 +135,208 @@ Json* childByPath(Json& obj, std::string_view path) {
     return cur;
 }
 
+std::string joinPath(const std::string& parent, std::string_view name) {
+    return parent.empty() ? std::string(name) : parent + "/" + std::string(name);
+}
+
+} // namespace
+
+namespace {
+
+// Reads and parses a content file with the engine's nesting limit.
+bool readDocument(const std::string& file, Json& out, std::string& error) {
+    auto text = readContentFile(file, &error);
+    if (!text) return false;
+    JsonParse parsed = parseJson(*text);
+    if (!parsed.ok()) {
+        error = file + ": " + parsed.error;
+        return false;
+    }
+    out = std::move(*parsed.value);
+    return true;
+}
+
+// An object's name for messages: its own, or its place in the list when it has none usable.
+std::string nameForPath(const Json& obj, size_t index) {
+    const Json* n = member(obj, "name");
+    return n && n->is_string() ? n->get<std::string>() : "[" + std::to_string(index) + "]";
+}
+
+// Gives a template's ids and references the id range of its copy (OFFSET). The template file's
+// own ids must be local ids; anything else is left for the object checks to report.
+bool scopeTemplate(Json& obj, int64_t offset, const std::string& path, std::string& error) {
+    if (!obj.is_object()) return true;
+    for (auto& [key, value] : obj.items()) {
+        if (key == "children") continue;
+        if (key == "id") {
+            if (!value.is_number_integer()) continue;
+            if (!isLocalId(value)) {
+                error = "object '" + path + "': field 'id': expected a whole number from 0 to 4294967295";
+                return false;
+            }
+            value = value.get<int64_t>() + offset;
+            continue;
+        }
+        std::string bad;
+        if (!scopeRefs(value, offset, bad)) {
+            error =
+                "object '" + path + "': field '" + key + "': reference " + bad + " is not an id of this file";
+            return false;
+        }
+    }
+    if (Json* children = member(obj, "children"); children && children->is_array()) {
+        size_t i = 0;
+        for (Json& c : *children) {
+            if (!scopeTemplate(c, offset, joinPath(path, nameForPath(c, i)), error)) return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 SceneLoader::~SceneLoader() = default;
 
 bool SceneLoader::prepare(const std::string& file) {
-    std::string err;
-    auto text = readContentFile(file, &err);
-    if (!text) {
-        error_ = err;
-        return false;
-    }
-    Json doc = Json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) {
-        error_ = file + ": not valid JSON";
-        return false;
-    }
+    Json doc;
+    if (!readDocument(file, doc, error_)) return false;
     return prepare(doc, file);
 }
 
 bool SceneLoader::prepare(const Json& doc, const std::string& file) {
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    const Json* objects = member(doc, "objects");
+    if (!objects || !objects->is_array()) {
         error_ = file + ": expected an object with an \"objects\" array";
         return false;
     }
-    for (auto& o : doc["objects"])
-        if (!expand(o, file, 0, -1, "", 0)) return false;
+    size_t index = 0;
+    for (const Json& o : *objects)
+        if (!expand(o, Place{file, -1, "", index++, 0, 1})) return false;
     return true;
 }
 
-bool SceneLoader::expand(const Json& objIn, const std::string& file, int64_t idOffset, int parent,
-                         const std::string& parentPath, int depth) {
-    if (!objIn.is_object()) {
-        error_ = file + ": object under '" + parentPath + "': expected a JSON object";
+bool SceneLoader::failAt(const std::string& file, const std::string& path, const std::string& what) {
+    error_ = file + ": object '" + path + "': " + what;
+    return false;
+}
+
+bool SceneLoader::checkPlace(const Json& obj, const Place& at, std::string& where) {
+    where = joinPath(at.parentPath, nameForPath(obj, at.index));
+    if (!obj.is_object()) return failAt(at.file, where, "expected a JSON object");
+    if (const Json* n = member(obj, "name"); n && !n->is_string())
+        return failAt(at.file, where, "field 'name': expected a string");
+    if (at.objectDepth > kMaxObjectDepth)
+        return failAt(at.file, where,
+                      "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    return true;
+}
+
+bool SceneLoader::expand(const Json& obj, const Place& at) {
+    std::string where;
+    if (!checkPlace(obj, at, where)) return false;
+    const bool isUse = member(obj, "template") != nullptr;
+    if (at.templateDepth == 0) {
+        // The scene file's own ids and references keep their numbers; one out of range could
+        // only land on an object of a template copy.
+        if (const Json* id = member(obj, "id"); id && !isLocalId(*id))
+            return failAt(at.file, where, "field 'id': expected a whole number from 0 to 4294967295");
+        for (auto& [key, value] : obj.items()) {
+            std::string bad;
+            if ((key != "children" || isUse) && !checkRefs(value, bad))
+                return failAt(at.file, where,
+                              "field '" + key + "': reference " + bad + " is not an id of this file");
+        }
+    }
+    if (isUse) return expandTemplate(obj, at, where);
+    Json own = Json::object();
+    for (auto& [key, value] : obj.items())
+        if (key != "children") own[key] = value;
+    return addNode(std::move(own), member(obj, "children"), at);
+}
+
+bool SceneLoader::expandOwned(Json&& obj, const Place& at) {
+    std::string where;
+    if (!checkPlace(obj, at, where)) return false;
+    if (member(obj, "template")) return expandTemplate(obj, at, where);
+    Json children;
+    if (Json* c = member(obj, "children")) {
+        children = std::move(*c);
+        obj.erase("children");
+    }
+    return addNode(std::move(obj), children.is_null() ? nullptr : &children, at);
+}
+
+bool SceneLoader::expandTemplate(const Json& use, const Place& at, const std::string& where) {
+    const Json& path = use["template"];
+    if (!path.is_string()) return failAt(at.file, where, "field 'template': expected a content path");
+    if (at.templateDepth >= kMaxTemplateDepth)
+        return failAt(at.file, where, "field 'template': templates nest too deep (a cycle?)");
+    const std::string tfile = path.get<std::string>();
+    Json tdoc;
+    std::string err;
+    if (!readDocument(tfile, tdoc, err)) return failAt(at.file, where, "field 'template': " + err);
+    Json* root = member(tdoc, "object");
+    if (!root || !root->is_object()) {
+        error_ = tfile + ": expected an object with an \"object\" member";
         return false;
     }
-    Json obj = objIn;
-    std::string objFile = file;
-    if (obj.contains("template")) {
-        const std::string where =
-            parentPath.empty() ? obj.value("name", "?") : parentPath + "/" + obj.value("name", "?");
-        if (!obj["template"].is_string()) {
-            error_ = file + ": object '" + where + "': field 'template': expected a content path";
-            return false;
-        }
-        if (depth >= kMaxTemplateDepth) {
-            error_ = file + ": object '" + where + "': field 'template': templates nest too deep (a cycle?)";
-            return false;
-        }
-        const std::string tfile = obj["template"].get<std::string>();
-        std::string err;
-        auto text = readContentFile(tfile, &err);
-        if (!text) {
-            error_ = file + ": object '" + where + "': field 'template': " + err;
-            return false;
-        }
-        Json tdoc = Json::parse(*text, nullptr, false);
-        if (tdoc.is_discarded() || !tdoc.is_object() || !tdoc.contains("object") ||
-            !tdoc["object"].is_object()) {
-            error_ = tfile + ": expected an object with an \"object\" member";
-            return false;
-        }
-        Json base = tdoc["object"];
-        const int64_t offset = nextOffset_;
-        nextOffset_ += int64_t(1) << 32;
-        shiftTemplate(base, offset);
-        // Nested templates inside the template expand against the template's own file.
-        mergeInto(base, obj);
-        if (obj.contains("overrides")) {
-            if (!obj["overrides"].is_object()) {
-                error_ =
-                    file + ": object '" + where + "': field 'overrides': expected an object of child paths";
-                return false;
-            }
-            for (auto& [path, over] : obj["overrides"].items()) {
-                Json* target = childByPath(base, path);
-                if (!target || !over.is_object()) {
-                    error_ = file + ": object '" + where + "': field 'overrides': no child '" + path +
-                             "' in " + tfile;
-                    return false;
-                }
-                mergeInto(*target, over);
-            }
-        }
-        if (base.contains("template")) {
-            Json inner = base;
-            return expand(inner, tfile, 0, parent, parentPath, depth + 1);
-        }
-        obj = std::move(base);
-        objFile = tfile;
+    Json base = std::move(*root);
+    const int64_t offset = nextOffset_;
+    nextOffset_ += kIdSpan;
+    if (!scopeTemplate(base, offset, nameForPath(base, 0), err)) {
+        error_ = tfile + ": " + err;
+        return false;
     }
+    mergeInto(base, use);
+    if (const Json* overrides = member(use, "overrides")) {
+        if (!overrides->is_object())
+            return failAt(at.file, where, "field 'overrides': expected an object of child paths");
+        for (auto& [child, settings] : overrides->items()) {
+            if (!settings.is_object())
+                return failAt(at.file, where,
+                              "field 'overrides': '" + child + "' needs an object of settings");
+            Json* target = childByPath(base, child);
+            if (!target)
+                return failAt(at.file, where, "field 'overrides': no child '" + child + "' in " + tfile);
+            mergeInto(*target, settings);
+        }
+    }
+    // The copy and everything inside it is read as part of the template's own file.
+    Place inner = at;
+    inner.file = tfile;
+    inner.templateDepth = at.templateDepth + 1;
+    return expandOwned(std::move(base), inner);
+}
+
+bool SceneLoader::addNode(Json&& own, const Json* children, const Place& at) {
     Node n;
-    n.parent = parent;
-    n.file = file == objFile ? file : objFile;
-    n.path = (parentPath.empty() ? "" : parentPath + "/") + obj.value("name", std::string("GameObject"));
-    if (obj.contains("id")) {
-        if (!obj["id"].is_number_integer()) {
-            error_ = n.file + ": object '" + n.path + "': field 'id': expected an integer";
-            return false;
-        }
-        n.id = obj["id"].get<int64_t>() + idOffset;
+    n.parent = at.parent;
+    n.file = at.file;
+    const Json* name = member(own, "name");
+    n.path = joinPath(at.parentPath, name ? name->get<std::string>() : std::string("GameObject"));
+    if (const Json* id = member(own, "id")) {
+        // Ids were checked while still local (scene objects above, templates as they were scoped).
+        if (!id->is_number_integer())
+            return failAt(n.file, n.path, "field 'id': expected a whole number from 0 to 4294967295");
+        n.id = id->get<int64_t>();
     }
-    Json children = obj.contains("children") ? obj["children"] : Json::array();
-    obj.erase("children");
-    n.json = std::move(obj);
+    n.json = std::move(own);
     const int index = int(nodes_.size());
     const std::string path = n.path;
     nodes_.push_back(std::move(n));
-    if (!children.is_array()) {
-        error_ = file + ": object '" + path + "': field 'children': expected an array";
-        return false;
+    if (!children) return true;
+    if (!children->is_array()) return failAt(at.file, path, "field 'children': expected an array");
+    Place below{at.file, index, path, 0, at.templateDepth, at.objectDepth + 1};
+    for (const Json& c : *children) {
+        if (!expand(c, below)) return false;
+        ++below.index;
     }
-    for (auto& c : children)
-        if (!expand(c, objFile, idOffset, index, path, c.contains("template") ? depth + 1 : depth))
-            return false;
     return true;
 }
 
 bool SceneLoader::fail(const Node& n, const std::string& what) {
-    error_ = n.file + ": object '" + n.path + "': " + what;
-    return false;
+    return failAt(n.file, n.path, what);
 }
 
 float SceneLoader::progress() const {
@@ -209,61 +344,81 @@ float SceneLoader::progress() const {
     return float(built_) / float(nodes_.size());
 }
 
-bool SceneLoader::createObject(Node& n) {
+bool SceneLoader::readObjectFields(Node& n, SceneObject& o) {
     const Json& j = n.json;
+    for (auto& [key, value] : j.items())
+        if (std::find(kObjectFields.begin(), kObjectFields.end(), key) == kObjectFields.end())
+            return fail(n, "field '" + key + "': objects have no such field");
+    FieldContext cx;
+    std::string text;
+    if (const Json* name = member(j, "name")) {
+        if (!name->is_string()) return fail(n, "field 'name': expected a string");
+        o.name = name->get<std::string>();
+    }
+    if (const Json* tag = member(j, "tag")) {
+        if (!tag->is_string()) return fail(n, "field 'tag': expected a string");
+        o.setTag(tag->get<std::string>());
+    }
+    if (const Json* l = member(j, "layer")) {
+        int32_t layer = -1;
+        if (l->is_string())
+            layer = layerFromName(l->get<std::string>());
+        else if (!readInt(j, "layer", layer))
+            layer = -1;
+        if (layer < 0 || layer > 31) return fail(n, "field 'layer': unknown layer " + dumpCompact(*l));
+        o.setLayer(layer);
+    }
+    if (const Json* active = member(j, "active")) {
+        if (!active->is_boolean()) return fail(n, "field 'active': expected true or false");
+        o.activeSelf_ = active->get<bool>();
+    }
+    if (const Json* v = member(j, "position");
+        v && !FieldCodec<Vec3>::read(*v, o.transform.localPosition, cx))
+        return fail(n, "field 'position': " + cx.error);
+    if (const Json* v = member(j, "rotation");
+        v && !FieldCodec<Quat>::read(*v, o.transform.localRotation, cx))
+        return fail(n, "field 'rotation': " + cx.error);
+    if (const Json* v = member(j, "scale"); v && !FieldCodec<Vec3>::read(*v, o.transform.localScale, cx))
+        return fail(n, "field 'scale': " + cx.error);
+    return true;
+}
+
+bool SceneLoader::createComponents(Node& n, SceneObject& o) {
+    const Json* list = member(n.json, "components");
+    if (!list) return true;
+    if (!list->is_array()) return fail(n, "field 'components': expected an array");
+    for (const Json& c : *list) {
+        const Json* typeName = member(c, "type");
+        if (!typeName || !typeName->is_string())
+            return fail(n, "field 'components': each component needs a \"type\"");
+        const std::string& type = typeName->get_ref<const std::string&>();
+        const TypeInfo* ti = TypeRegistry::get().find(type);
+        if (!ti || !ti->isBehaviour || !ti->createBehaviour)
+            return fail(n, "component '" + type + "': unknown component type");
+        auto b = ti->createBehaviour();
+        if (const Json* enabled = member(c, "enabled")) {
+            if (!enabled->is_boolean())
+                return fail(n, "component '" + type + "' field 'enabled': expected true or false");
+            b->setEnabled(enabled->get<bool>());
+        }
+        o.addComponent(std::move(b));
+    }
+    return true;
+}
+
+bool SceneLoader::createObject(Node& n) {
     auto* o = new SceneObject();
     o->staged_ = true;
     std::unique_ptr<SceneObject> owned(o);
     n.object = o;
-    o->name = j.value("name", std::string("GameObject"));
-    FieldContext cx;
-    if (j.contains("name") && !j["name"].is_string()) return fail(n, "field 'name': expected a string");
-    if (j.contains("tag")) {
-        if (!j["tag"].is_string()) return fail(n, "field 'tag': expected a string");
-        o->setTag(j["tag"].get<std::string>());
-    }
-    if (j.contains("layer")) {
-        const Json& l = j["layer"];
-        int layer = -1;
-        if (l.is_string())
-            layer = layerFromName(l.get<std::string>());
-        else if (l.is_number_integer())
-            layer = l.get<int>();
-        if (layer < 0 || layer > 31) return fail(n, "field 'layer': unknown layer " + l.dump());
-        o->setLayer(layer);
-    }
-    if (j.contains("active")) {
-        if (!j["active"].is_boolean()) return fail(n, "field 'active': expected true or false");
-        o->activeSelf_ = j["active"].get<bool>();
-    }
-    if (j.contains("position") && !FieldCodec<Vec3>::read(j["position"], o->transform.localPosition, cx))
-        return fail(n, "field 'position': " + cx.error);
-    if (j.contains("rotation") && !FieldCodec<Quat>::read(j["rotation"], o->transform.localRotation, cx))
-        return fail(n, "field 'rotation': " + cx.error);
-    if (j.contains("scale") && !FieldCodec<Vec3>::read(j["scale"], o->transform.localScale, cx))
-        return fail(n, "field 'scale': " + cx.error);
+    o->name = "GameObject";
+    if (!readObjectFields(n, *o)) return false;
     if (n.id >= 0) {
-        if (byId_.count(n.id)) return fail(n, "field 'id': id " + std::to_string(n.id) + " is used twice");
+        if (byId_.count(n.id))
+            return fail(n, "field 'id': id " + std::to_string(n.id % kIdSpan) + " is used twice");
         byId_[n.id] = o;
     }
-    if (j.contains("components")) {
-        if (!j["components"].is_array()) return fail(n, "field 'components': expected an array");
-        for (auto& c : j["components"]) {
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                return fail(n, "field 'components': each component needs a \"type\"");
-            const std::string type = c["type"].get<std::string>();
-            const TypeInfo* ti = TypeRegistry::get().find(type);
-            if (!ti || !ti->isBehaviour || !ti->createBehaviour)
-                return fail(n, "component '" + type + "': unknown component type");
-            auto b = ti->createBehaviour();
-            if (c.contains("enabled")) {
-                if (!c["enabled"].is_boolean())
-                    return fail(n, "component '" + type + "' field 'enabled': expected true or false");
-                b->setEnabled(c["enabled"].get<bool>());
-            }
-            o->addComponent(std::move(b));
-        }
-    }
+    if (!createComponents(n, *o)) return false;
     if (n.parent < 0) {
         roots_.push_back(std::move(owned));
     } else {
@@ -275,15 +430,15 @@ bool SceneLoader::createObject(Node& n) {
 }
 
 bool SceneLoader::readFields(Node& n) {
-    const Json& j = n.json;
-    if (!j.contains("components")) return true;
+    const Json* list = member(n.json, "components");
+    if (!list) return true;
     FieldContext cx;
     cx.objectById = [this](int64_t id) -> SceneObject* {
         auto it = byId_.find(id);
         return it == byId_.end() ? nullptr : it->second;
     };
     size_t index = 0;
-    for (auto& c : j["components"]) {
+    for (const Json& c : *list) {
         Behaviour* b = n.object->components()[index++].get();
         const TypeInfo* ti = b->typeInfo();
         for (auto& [key, value] : c.items()) {

@@ -9,7 +9,11 @@
 // A template use: { "template": "templates/cat.json", "name": "Cat", "position": [...],
 //                  "components": [ {"type": "Cat", "speed": 3} ],        (merged by type)
 //                  "overrides": { "Body/Tail": { "active": false } } }  (merged by child path)
-// A template file holds { "object": OBJECT }. Ids are local to their file.
+// A template file holds { "object": OBJECT }. Ids are whole numbers 0..4294967295, local to
+// their file. Files are read with the engine's JSON nesting limit; objects (templates included)
+// nest at most kMaxObjectDepth deep. Any value of the wrong type, an unknown object field, a
+// missing reference or an unknown component type or field fails the whole load with one message:
+//   "<file>: object '<path>': <field>: <what is wrong>"
 // Objects come out staged: no hooks have run; the engine commits them.
 #pragma once
 
@@ -25,6 +29,8 @@ class SceneObject;
 
 class SceneLoader {
 public:
+    static constexpr int kMaxObjectDepth = 256;
+
     // Reads and expands FILE (content-relative). False with error() on any fault.
     bool prepare(const std::string& file);
     // Same from a parsed document; FILE names it in messages.
@@ -52,10 +58,25 @@ private:
         int64_t id = -1;
         SceneObject* object = nullptr;
     };
-    bool expand(const Json& obj, const std::string& file, int64_t idOffset, int parent,
-                const std::string& parentPath, int depth);
+    // Where an object sits while the files are expanded.
+    struct Place {
+        std::string file;       // the file whose text the object comes from
+        int parent = -1;        // node index
+        std::string parentPath; // "" at the root
+        size_t index = 0;       // position among its siblings, names objects without a usable name
+        int templateDepth = 0;  // template uses above it (0: the scene file's own objects)
+        int objectDepth = 1;
+    };
+    bool expand(const Json& obj, const Place& at);
+    bool expandOwned(Json&& obj, const Place& at);
+    bool expandTemplate(const Json& use, const Place& at, const std::string& where);
+    bool addNode(Json&& own, const Json* children, const Place& at);
+    bool checkPlace(const Json& obj, const Place& at, std::string& where);
+    bool failAt(const std::string& file, const std::string& path, const std::string& what);
     bool fail(const Node& n, const std::string& what);
     bool createObject(Node& n);
+    bool readObjectFields(Node& n, SceneObject& o);
+    bool createComponents(Node& n, SceneObject& o);
     bool readFields(Node& n);
 
     std::vector<Node> nodes_;

@@ -28,7 +28,7 @@ HB_TYPE(TouchTrackPad) {
 }
 
 HB_TYPE(OnScreenButton) {
-    t.base("Selectable");
+    t.base<Selectable>();
     t.field("keyCode", &OnScreenButton::keyCode);
     t.field("onDown", &OnScreenButton::onDown);
     t.field("onUp", &OnScreenButton::onUp);

@@ -335,7 +335,7 @@ uint32_t CharacterController::move(const Vec3& motion) {
 }
 
 HB_TYPE(CharacterController) {
-    t.base("Collider");
+    t.base<Collider>();
     t.field("radius", &CharacterController::radius);
     t.field("height", &CharacterController::height);
     t.field("stepOffset", &CharacterController::stepOffset);

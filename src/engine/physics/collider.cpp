@@ -134,24 +134,24 @@ HB_TYPE(Collider) {
 }
 
 HB_TYPE(BoxCollider) {
-    t.base("Collider");
+    t.base<Collider>();
     t.field("size", &BoxCollider::size);
 }
 
 HB_TYPE(SphereCollider) {
-    t.base("Collider");
+    t.base<Collider>();
     t.field("radius", &SphereCollider::radius);
 }
 
 HB_TYPE(CapsuleCollider) {
-    t.base("Collider");
+    t.base<Collider>();
     t.field("radius", &CapsuleCollider::radius);
     t.field("height", &CapsuleCollider::height);
     t.field("direction", &CapsuleCollider::direction);
 }
 
 HB_TYPE(MeshCollider) {
-    t.base("Collider");
+    t.base<Collider>();
     t.field("vertices", &MeshCollider::vertices);
     t.field("triangles", &MeshCollider::triangles);
     t.field("convex", &MeshCollider::convex);

@@ -1,44 +1,206 @@
 #include "engine/scenario/scenario.h"
 
 #include "engine/app/application.h"
+#include "engine/json/json.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/resolver.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 namespace hb {
 namespace {
 
-struct Verb {
-    const char* name;
-    int minArgs, maxArgs; // words after the verb
-};
-constexpr Verb kVerbs[] = {
-    {"wait", 1, 1},         {"wait-real", 1, 1},  {"wait-frames", 1, 1},   {"wait-scene", 1, 2},
-    {"wait-until", 4, 5},   {"tap", 1, 1},        {"hold-axis", 3, 3},     {"hold-key", 2, 2},
-    {"press-key", 1, 1},    {"call", 2, 3},       {"set", 3, 3},           {"expect", 3, 5},
-    {"expect-scene", 1, 1}, {"expect-log", 1, 1}, {"expect-no-log", 1, 1}, {"dump", 1, 1},
-    {"screenshot", 1, 1},   {"quit", 0, 0},       {"log", 1, 1},
-};
+// Names the runner looks up: types through the registry, members through the engine's resolver,
+// so a misspelt member reads the same here as in content.
+const TypeInfo* registeredType(std::string_view name) {
+    return TypeRegistry::get().find(name);
+}
+Binding fieldOf(const Behaviour& b, std::string_view name) {
+    return resolveOn(b, name, MemberKind::field());
+}
+Binding methodOf(const Behaviour& b, std::string_view name, const MethodArg& arg) {
+    return resolveOn(b, name,
+                     arg.kind == ArgKind::None ? MemberKind::method() : MemberKind::method(arg.kind));
+}
+
+constexpr double kForever = std::numeric_limits<double>::infinity();
 
 bool isOp(const std::string& s) {
     return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=" || s == "~";
 }
 
-// A value word: JSON when it reads as JSON (numbers, true, false, null, "quoted", [..]), else text.
-Json parseValue(const std::string& w) {
-    Json j = Json::parse(w, nullptr, false);
-    if (!j.is_discarded()) return j;
-    return Json(w);
+bool number(const std::string& w, double& out) {
+    char* end = nullptr;
+    out = std::strtod(w.c_str(), &end);
+    return !w.empty() && end == w.c_str() + w.size() && std::isfinite(out);
 }
 
+// A whole number in LO..HI (frame counts, key codes): "1e300" or "2.5" are not.
+bool wholeNumber(const std::string& w, int64_t lo, int64_t hi, int64_t& out) {
+    double d = 0;
+    if (!number(w, d) || d != std::floor(d) || d < double(lo) || d > double(hi)) return false;
+    out = int64_t(d);
+    return true;
+}
+
+// A value word: JSON when it reads as JSON (numbers, true, false, null, "quoted", [..]), else
+// text. A word that opens a list or a record must be valid JSON, so a broken one is not quietly
+// compared as text.
+bool parseValue(const std::string& w, Json& out, std::string& why) {
+    JsonParse p = parseJson(w);
+    if (p.ok()) {
+        out = std::move(*p.value);
+        return true;
+    }
+    if (!w.empty() && (w.front() == '[' || w.front() == '{')) {
+        why = "the value is not valid JSON: " + p.error;
+        return false;
+    }
+    out = Json(w);
+    return true;
+}
+
+// A value for a one-line message.
 std::string show(const Json& j) {
-    return j.is_string() ? j.get<std::string>() : j.dump();
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        if (std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            return s;
+    }
+    return dumpCompact(j);
+}
+
+std::string unquote(const std::string& w) {
+    if (w.size() >= 2 && w.front() == '"' && w.back() == '"') {
+        JsonParse j = parseJson(w);
+        if (j.ok() && j.value->is_string()) return j.value->get<std::string>();
+        return w.substr(1, w.size() - 2);
+    }
+    return w;
+}
+
+std::vector<std::string> splitPath(const std::string& field) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t dot = field.find('.', start);
+        parts.push_back(field.substr(start, dot - start));
+        if (dot == std::string::npos) return parts;
+        start = dot + 1;
+    }
+}
+
+bool listIndex(const std::string& part, const Json& list, size_t& index) {
+    const char* end = part.data() + part.size();
+    auto [p, ec] = std::from_chars(part.data(), end, index);
+    return ec == std::errc() && p == end && !part.empty() && index < list.size();
+}
+
+// The value at PARTS[FROM..] inside ROOT ("Gdata.HatUnlock.2").
+bool walkPath(const Json& root, const std::vector<std::string>& parts, size_t from, Json& out,
+              std::string& why) {
+    const Json* cur = &root;
+    for (size_t i = from; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        size_t index = 0;
+        if (cur->is_object() && cur->contains(part))
+            cur = &(*cur)[part];
+        else if (cur->is_array() && listIndex(part, *cur, index))
+            cur = &(*cur)[index];
+        else {
+            why = "no '" + part + "' inside field '" + parts[0] + "'";
+            return false;
+        }
+    }
+    out = *cur;
+    return true;
+}
+
+// What to write into a field so that only PARTS[I..] of it changes to VALUE. Records take a
+// partial object (they set the fields given); lists are read whole, so inside a list every
+// value is complete.
+bool patchAt(const Json& node, const std::vector<std::string>& parts, size_t i, const Json& value,
+             bool partial, Json& out, std::string& why) {
+    if (i == parts.size()) {
+        out = value;
+        return true;
+    }
+    const std::string& part = parts[i];
+    Json inner;
+    size_t index = 0;
+    if (node.is_object() && node.contains(part)) {
+        if (!patchAt(node[part], parts, i + 1, value, partial, inner, why)) return false;
+        out = partial ? Json::object() : node;
+        out[part] = std::move(inner);
+        return true;
+    }
+    if (node.is_array() && listIndex(part, node, index)) {
+        if (!patchAt(node[index], parts, i + 1, value, false, inner, why)) return false;
+        out = node;
+        out[index] = std::move(inner);
+        return true;
+    }
+    why = "no '" + part + "' inside field '" + parts[0] + "'";
+    return false;
+}
+
+Json clockRecord(const Clock& c) {
+    return Json{{"timeScale", c.timeScale},
+                {"time", c.time},
+                {"unscaledTime", c.unscaledTime},
+                {"deltaTime", c.deltaTime},
+                {"unscaledDeltaTime", c.unscaledDeltaTime},
+                {"fixedDeltaTime", c.fixedDeltaTime},
+                {"frameCount", c.frameCount}};
+}
+
+Json objectRecord(SceneObject& o) {
+    return Json{{"active", o.activeSelf()},
+                {"activeInHierarchy", o.activeInHierarchy()},
+                {"name", o.name},
+                {"tag", o.tag()},
+                {"layer", o.layer()},
+                {"childCount", o.childCount()},
+                {"position", FieldCodec<Vec3>::write(o.transform.position())},
+                {"localPosition", FieldCodec<Vec3>::write(o.transform.localPosition)},
+                {"eulerAngles", FieldCodec<Vec3>::write(o.transform.eulerAngles())}};
 }
 
 } // namespace
+
+const std::vector<ScenarioRunner::Verb>& ScenarioRunner::verbs() {
+    using R = ScenarioRunner;
+    static const std::vector<Verb> table = {
+        {"wait", 1, 1, &R::stepWait},
+        {"wait-real", 1, 1, &R::stepWait},
+        {"wait-frames", 1, 1, &R::stepWaitFrames},
+        {"wait-scene", 1, 2, &R::stepWaitScene},
+        {"wait-until", 4, 5, &R::stepWaitUntil},
+        {"tap", 1, 1, &R::stepTap},
+        {"hold-axis", 2, 3, &R::stepHoldAxis},
+        {"hold-key", 1, 2, &R::stepHoldKey},
+        {"release", 1, 1, &R::stepRelease},
+        {"press-key", 1, 1, &R::stepPressKey},
+        {"call", 2, 3, &R::stepCall},
+        {"set", 3, 3, &R::stepSet},
+        {"expect", 3, 5, &R::stepExpect},
+        {"expect-absent", 1, 1, &R::stepExpectAbsent},
+        {"expect-scene", 1, 1, &R::stepExpectScene},
+        {"expect-log", 1, 1, &R::stepExpectLog},
+        {"expect-no-log", 1, 1, &R::stepExpectLog},
+        {"dump", 1, 1, &R::stepDump},
+        {"screenshot", 1, 1, &R::stepScreenshot},
+        {"log", 1, 1, &R::stepLog},
+        {"quit", 0, 0, &R::stepQuit},
+    };
+    return table;
+}
 
 std::vector<std::string> splitScenarioLine(const std::string& line) {
     std::vector<std::string> out;
@@ -74,29 +236,20 @@ std::vector<std::string> splitScenarioLine(const std::string& line) {
     return out;
 }
 
-static std::string unquote(const std::string& w) {
-    if (w.size() >= 2 && w.front() == '"' && w.back() == '"') {
-        Json j = Json::parse(w, nullptr, false);
-        if (j.is_string()) return j.get<std::string>();
-        return w.substr(1, w.size() - 2);
-    }
-    return w;
-}
-
 bool ScenarioRunner::load(const std::string& script, const std::string& file) {
     file_ = file;
     std::istringstream in(script);
     std::string line;
     int n = 0;
+    const auto& table = verbs();
     while (std::getline(in, line)) {
         ++n;
         auto words = splitScenarioLine(line);
         if (words.empty()) continue;
-        const Verb* verb = nullptr;
-        for (auto& v : kVerbs)
-            if (words[0] == v.name) verb = &v;
+        const auto verb =
+            std::find_if(table.begin(), table.end(), [&](const Verb& v) { return words[0] == v.name; });
         const int given = int(words.size()) - 1;
-        if (!verb) {
+        if (verb == table.end()) {
             error_ = file + ":" + std::to_string(n) + ": unknown step '" + words[0] + "'";
             return false;
         }
@@ -107,118 +260,107 @@ bool ScenarioRunner::load(const std::string& script, const std::string& file) {
                      " arguments";
             return false;
         }
-        steps_.push_back({n, line, std::move(words)});
+        const size_t first = line.find_first_not_of(" \t");
+        const size_t last = line.find_last_not_of(" \t\r");
+        steps_.push_back(
+            {n, line.substr(first, last - first + 1), std::move(words), size_t(verb - table.begin())});
     }
     return true;
 }
 
 bool ScenarioRunner::fail(const ScenarioStep& s, const std::string& what) {
     failed_ = true;
-    error_ = file_ + ":" + std::to_string(s.line) + ": step '" +
-             s.text.substr(s.text.find_first_not_of(" \t")) + "' failed: " + what;
+    error_ = file_ + ":" + std::to_string(s.line) + ": step '" + s.text + "' failed: " + what;
     logError("Scenario {}", error_);
     Engine::current().requestQuit();
     return true;
 }
 
-bool ScenarioRunner::resolve(const std::string& wordIn, Target& out, std::string& why) const {
+// Targets and fields ------------------------------------------------------------------------------
+
+ScenarioRunner::Found ScenarioRunner::find(const std::string& wordIn, Target& out, std::string& why) const {
     const std::string word = unquote(wordIn);
     Engine& e = Engine::current();
+    if (word == "@Time") {
+        out.clock = true;
+        return Found::Yes;
+    }
     if (word.starts_with("@")) {
-        Behaviour* b = e.findBehaviourByTypeName(word.substr(1));
+        const std::string type = word.substr(1);
+        if (!registeredType(type)) {
+            why = "no registered type '" + type + "'";
+            return Found::Bad;
+        }
+        Behaviour* b = e.findBehaviourByTypeName(type);
         if (!b) {
-            why = "no live " + word.substr(1);
-            return false;
+            why = "no live " + type;
+            return Found::Missing;
         }
         out.behaviour = b;
         out.object = &b->object();
-        return true;
+        return Found::Yes;
     }
     const size_t colon = word.rfind(':');
     const std::string path = colon == std::string::npos ? word : word.substr(0, colon);
+    const TypeInfo* want = nullptr;
+    if (colon != std::string::npos) {
+        want = registeredType(word.substr(colon + 1));
+        if (!want) {
+            why = "no registered type '" + word.substr(colon + 1) + "'";
+            return Found::Bad;
+        }
+    }
     SceneObject* o = e.findByPath(path);
     if (!o) {
         why = "no object at '" + path + "'";
-        return false;
+        return Found::Missing;
     }
     out.object = o;
-    if (colon != std::string::npos) {
-        const std::string type = word.substr(colon + 1);
-        const TypeInfo* want = TypeRegistry::get().find(type);
-        for (auto& c : o->components())
-            if (const TypeInfo* t = c->typeInfo(); t && want && t->isA(want)) {
-                out.behaviour = c.get();
-                break;
-            }
-        if (!out.behaviour) {
-            why = "'" + path + "' has no " + type;
-            return false;
+    if (!want) return Found::Yes;
+    for (auto& c : o->components())
+        if (const TypeInfo* t = c->typeInfo(); t && t->isA(want)) {
+            out.behaviour = c.get();
+            return Found::Yes;
         }
-    }
-    return true;
+    why = "'" + path + "' has no " + want->name;
+    return Found::Missing;
+}
+
+bool ScenarioRunner::resolve(const std::string& word, Target& out, std::string& why) const {
+    return find(word, out, why) == Found::Yes;
 }
 
 bool ScenarioRunner::readField(const Target& t, const std::string& field, Json& out, std::string& why) const {
-    SceneObject& o = *t.object;
-    if (!t.behaviour || field == "active" || field == "activeInHierarchy") {
-        if (field == "active")
-            out = o.activeSelf();
-        else if (field == "activeInHierarchy")
-            out = o.activeInHierarchy();
-        else if (field == "name")
-            out = o.name;
-        else if (field == "tag")
-            out = o.tag();
-        else if (field == "layer")
-            out = o.layer();
-        else if (field == "childCount")
-            out = o.childCount();
-        else if (field == "position")
-            out = FieldCodec<Vec3>::write(o.transform.position());
-        else if (field == "localPosition")
-            out = FieldCodec<Vec3>::write(o.transform.localPosition);
-        else if (field == "eulerAngles")
-            out = FieldCodec<Vec3>::write(o.transform.eulerAngles());
-        else {
+    const std::vector<std::string> parts = splitPath(field);
+    const std::string& head = parts[0];
+    Json all;
+    if (t.clock) {
+        all = clockRecord(Engine::current().clock());
+        if (!all.contains(head)) {
+            why = "@Time has timeScale, time, unscaledTime, deltaTime, unscaledDeltaTime, fixedDeltaTime, "
+                  "frameCount; not '" +
+                  head + "'";
+            return false;
+        }
+    } else if (!t.behaviour || head == "active" || head == "activeInHierarchy") {
+        all = objectRecord(*t.object);
+        if (!all.contains(head)) {
             why = "objects have active, activeInHierarchy, name, tag, layer, childCount, position, "
-                  "localPosition, "
-                  "eulerAngles; name a component with path:Type for '" +
-                  field + "'";
+                  "localPosition, eulerAngles; name a component with path:Type for '" +
+                  head + "'";
             return false;
         }
-        return true;
-    }
-    Json all = dumpFields(*t.behaviour);
-    // "a.b" reads inside a field; "list.3" an item.
-    std::string head = field, rest;
-    if (auto dot = field.find('.'); dot != std::string::npos) {
-        head = field.substr(0, dot);
-        rest = field.substr(dot + 1);
-    }
-    if (!all.contains(head)) {
-        why = "no field '" + head + "'";
-        return false;
-    }
-    out = all[head];
-    while (!rest.empty()) {
-        std::string part = rest;
-        if (auto dot = rest.find('.'); dot != std::string::npos) {
-            part = rest.substr(0, dot);
-            rest = rest.substr(dot + 1);
-        } else {
-            rest.clear();
-        }
-        if (out.is_object() && out.contains(part))
-            out = Json(out[part]);
-        else if (out.is_array() && !part.empty() && std::all_of(part.begin(), part.end(), ::isdigit) &&
-                 std::stoul(part) < out.size())
-            out = Json(out[std::stoul(part)]);
-        else {
-            why = "no '" + part + "' inside field '" + head + "'";
+    } else if (head == "enabled") {
+        all[head] = t.behaviour->enabled();
+    } else {
+        const Binding f = fieldOf(*t.behaviour, head);
+        if (!f) {
+            why = f.problem;
             return false;
         }
+        all[head] = f.writeField(*t.behaviour);
     }
-    return true;
+    return walkPath(all[head], parts, 1, out, why);
 }
 
 bool ScenarioRunner::compare(const Json& a, const std::string& op, const Json& x, double tol) const {
@@ -240,245 +382,338 @@ bool ScenarioRunner::compare(const Json& a, const std::string& op, const Json& x
                 return false;
         return true;
     }
-    const bool eq =
-        a == x || (a.is_string() && x.is_string() && a.get<std::string>() == x.get<std::string>());
+    const bool eq = a == x;
     if (op == "==") return eq;
     if (op == "!=") return !eq;
     return false;
 }
 
-bool ScenarioRunner::runStep(const ScenarioStep& s) {
-    Engine& e = Engine::current();
-    const Clock& c = e.clock();
-    const auto& a = s.args;
-    const std::string& v = a[0];
-    auto num = [&](const std::string& w, double& out) {
-        char* end = nullptr;
-        out = std::strtod(w.c_str(), &end);
-        return !w.empty() && end == w.c_str() + w.size() && std::isfinite(out);
-    };
+// Waiting -----------------------------------------------------------------------------------------
+
+bool ScenarioRunner::waitUntilTime(double now, double seconds) {
+    if (!waiting_) {
+        waiting_ = true;
+        waitUntil_ = now + seconds;
+    }
+    if (now + 1e-9 < waitUntil_) return false;
+    waiting_ = false;
+    return true;
+}
+
+bool ScenarioRunner::waitForCondition(const ScenarioStep& s, const std::string& limitWord,
+                                      const std::function<bool(std::string& actual)>& check) {
+    double limit = 60;
+    if (!limitWord.empty() && (!number(limitWord, limit) || limit < 0))
+        return fail(s, "the time limit must be a number of seconds");
+    const Clock& c = Engine::current().clock();
+    if (!waiting_) {
+        waiting_ = true;
+        waitUntil_ = c.unscaledTime + limit;
+    }
+    std::string actual;
+    if (check(actual)) {
+        waiting_ = false;
+        return true;
+    }
+    if (c.unscaledTime < waitUntil_) return false;
+    waiting_ = false;
+    return fail(s, fmt::format("still not there after {:g} s (actual: {})", limit, actual));
+}
+
+bool ScenarioRunner::stepWait(const ScenarioStep& s) {
     double d = 0;
-    if (v == "wait" || v == "wait-real") {
-        if (!num(a[1], d) || d < 0) return fail(s, "needs a number of seconds");
-        const double now = v == "wait" ? c.time : c.unscaledTime;
-        if (!waiting_) {
-            waiting_ = true;
-            waitUntil_ = now + d;
-        }
-        if (now + 1e-9 < waitUntil_) return false;
-        waiting_ = false;
-        return true;
+    if (!number(s.args[1], d) || d < 0) return fail(s, "needs a number of seconds");
+    const Clock& c = Engine::current().clock();
+    return waitUntilTime(s.args[0] == "wait" ? c.time : c.unscaledTime, d);
+}
+
+bool ScenarioRunner::stepWaitFrames(const ScenarioStep& s) {
+    int64_t frames = 0;
+    if (!wholeNumber(s.args[1], 0, std::numeric_limits<int32_t>::max(), frames))
+        return fail(s, "needs a whole number of frames (0 to 2147483647)");
+    if (!waiting_) {
+        waiting_ = true;
+        waitFrames_ = frames;
     }
-    if (v == "wait-frames") {
-        if (!num(a[1], d) || d < 0) return fail(s, "needs a number of frames");
-        if (!waiting_) {
-            waiting_ = true;
-            waitFrames_ = int(d);
-        }
-        if (waitFrames_-- > 0) return false;
-        waiting_ = false;
-        return true;
-    }
-    if (v == "wait-scene" || v == "wait-until") {
-        const std::string& limitWord =
-            v == "wait-scene" ? (a.size() > 2 ? a[2] : "") : (a.size() > 5 ? a[5] : "");
-        double limit = 60;
-        if (!limitWord.empty() && !num(limitWord, limit))
-            return fail(s, "the time limit must be a number of seconds");
-        if (!waiting_) {
-            waiting_ = true;
-            waitUntil_ = c.unscaledTime + limit;
-        }
-        bool ok = false;
-        std::string actual;
-        if (v == "wait-scene") {
-            actual = e.activeScene().name();
-            ok = actual == unquote(a[1]);
-        } else {
-            Target t;
-            std::string why;
-            Json val;
-            if (resolve(a[1], t, why) && readField(t, a[2], val, why)) {
-                double tol = 0;
-                ok = compare(val, a[3], parseValue(a[4]), tol);
-                actual = show(val);
-            } else {
-                actual = why;
-            }
-        }
-        if (ok) {
-            waiting_ = false;
-            return true;
-        }
-        if (c.unscaledTime >= waitUntil_) {
-            waiting_ = false;
-            return fail(s, "still not there after " + std::to_string(int(limit)) + " s (actual: " + actual +
-                               ")");
-        }
-        return false;
-    }
-    if (v == "hold-axis" || v == "hold-key") {
-        double value = 0;
-        if (!num(a[2], value)) return fail(s, "needs a value");
-        if (v == "hold-axis" && !num(a[3], d)) return fail(s, "needs a duration in seconds");
-        if (v == "hold-key" && !num(a[2], d)) return fail(s, "needs a duration in seconds");
-        if (!waiting_) {
-            waiting_ = true;
-            waitUntil_ = c.time + d;
-            if (v == "hold-axis") {
-                if (!hooks_.setAxis) return fail(s, "no input system in this run");
-                hooks_.setAxis(unquote(a[1]), float(value));
-            } else {
-                double code;
-                if (!num(a[1], code)) return fail(s, "needs a key code");
-                if (!hooks_.holdKey) return fail(s, "no input system in this run");
-                heldKey_ = int(code);
-                hooks_.holdKey(heldKey_, true);
-            }
-        }
-        if (c.time + 1e-9 < waitUntil_) return false;
-        waiting_ = false;
-        if (v == "hold-axis" && hooks_.clearAxis) hooks_.clearAxis(unquote(a[1]));
-        if (v == "hold-key" && hooks_.holdKey) hooks_.holdKey(heldKey_, false);
-        return true;
-    }
-    if (v == "press-key") {
-        if (!num(a[1], d)) return fail(s, "needs a key code");
-        if (!hooks_.pressKey) return fail(s, "no input system in this run");
-        hooks_.pressKey(int(d));
-        return true;
-    }
-    if (v == "tap") {
+    if (waitFrames_-- > 0) return false;
+    waiting_ = false;
+    return true;
+}
+
+bool ScenarioRunner::stepWaitScene(const ScenarioStep& s) {
+    const std::string want = unquote(s.args[1]);
+    return waitForCondition(s, s.args.size() > 2 ? s.args[2] : "", [&](std::string& actual) {
+        actual = Engine::current().activeScene().name();
+        return actual == want;
+    });
+}
+
+bool ScenarioRunner::stepWaitUntil(const ScenarioStep& s) {
+    const auto& a = s.args;
+    if (!isOp(a[3])) return fail(s, "'" + a[3] + "' is not a comparison (==, !=, <, <=, >, >=)");
+    Json expected;
+    std::string why;
+    if (!parseValue(a[4], expected, why)) return fail(s, why);
+    return waitForCondition(s, a.size() > 5 ? a[5] : "", [&](std::string& actual) {
         Target t;
-        std::string why;
-        if (!resolve(a[1], t, why)) return fail(s, why);
-        if (!hooks_.tap) return fail(s, "no UI system in this run");
-        if (!hooks_.tap(*t.object))
-            return fail(s,
-                        "'" + unquote(a[1]) + "' could not be tapped (hidden, covered or not interactable)");
-        return true;
+        Json value;
+        if (!resolve(a[1], t, actual) || !readField(t, a[2], value, actual)) return false;
+        actual = show(value);
+        return compare(value, a[3], expected, 0);
+    });
+}
+
+// Input -------------------------------------------------------------------------------------------
+
+void ScenarioRunner::startHold(Hold h) {
+    // A new hold of the same axis or key takes over from the old one.
+    std::erase_if(holds_, [&](const Hold& o) { return o.axis == h.axis && o.key == h.key; });
+    holds_.push_back(std::move(h));
+}
+
+void ScenarioRunner::endHold(const Hold& h) {
+    if (!h.axis.empty()) {
+        if (hooks_.clearAxis) hooks_.clearAxis(h.axis);
+    } else if (hooks_.holdKey) {
+        hooks_.holdKey(h.key, false);
     }
-    if (v == "call") {
-        Target t;
-        std::string why;
-        if (!resolve(a[1], t, why)) return fail(s, why);
-        if (!t.behaviour) return fail(s, "name a component to call: path:Type or @Type");
-        MethodArg arg = a.size() > 3 ? MethodArg::ofString(unquote(a[3])) : MethodArg::none();
-        if (!callMethod(*t.behaviour, a[2], arg))
-            return fail(s, "the call was refused (see the warning above)");
+}
+
+void ScenarioRunner::endExpiredHolds() {
+    const double now = Engine::current().clock().time;
+    std::erase_if(holds_, [&](const Hold& h) {
+        if (now + 1e-9 < h.until) return false;
+        endHold(h);
         return true;
-    }
-    if (v == "set") {
-        Target t;
-        std::string why;
-        if (!resolve(a[1], t, why)) return fail(s, why);
-        if (!t.behaviour) {
-            if (a[2] == "active") {
-                t.object->setActive(parseValue(a[3]) == Json(true));
-                return true;
-            }
+    });
+}
+
+bool ScenarioRunner::stepHoldAxis(const ScenarioStep& s) {
+    double value = 0, seconds = kForever;
+    if (!number(s.args[2], value)) return fail(s, "needs a value");
+    if (s.args.size() > 3 && (!number(s.args[3], seconds) || seconds < 0))
+        return fail(s, "needs a duration in seconds");
+    if (!hooks_.setAxis) return fail(s, "no input system in this run");
+    Hold h;
+    h.axis = unquote(s.args[1]);
+    h.until = Engine::current().clock().time + seconds;
+    hooks_.setAxis(h.axis, float(value));
+    startHold(std::move(h));
+    return true;
+}
+
+bool ScenarioRunner::stepHoldKey(const ScenarioStep& s) {
+    int64_t code = 0;
+    double seconds = kForever;
+    if (!wholeNumber(s.args[1], 0, std::numeric_limits<int32_t>::max(), code))
+        return fail(s, "needs a key code");
+    if (s.args.size() > 2 && (!number(s.args[2], seconds) || seconds < 0))
+        return fail(s, "needs a duration in seconds");
+    if (!hooks_.holdKey) return fail(s, "no input system in this run");
+    Hold h;
+    h.key = int(code);
+    h.until = Engine::current().clock().time + seconds;
+    hooks_.holdKey(h.key, true);
+    startHold(std::move(h));
+    return true;
+}
+
+bool ScenarioRunner::stepRelease(const ScenarioStep& s) {
+    const std::string word = unquote(s.args[1]);
+    int64_t code = -1;
+    const bool isKey = wholeNumber(word, 0, std::numeric_limits<int32_t>::max(), code);
+    const auto held = std::find_if(holds_.begin(), holds_.end(), [&](const Hold& h) {
+        return isKey ? h.axis.empty() && h.key == code : h.axis == word;
+    });
+    if (held == holds_.end()) return fail(s, "nothing holds '" + word + "' (its time may be up already)");
+    endHold(*held);
+    holds_.erase(held);
+    return true;
+}
+
+bool ScenarioRunner::stepPressKey(const ScenarioStep& s) {
+    int64_t code = 0;
+    if (!wholeNumber(s.args[1], 0, std::numeric_limits<int32_t>::max(), code))
+        return fail(s, "needs a key code");
+    if (!hooks_.pressKey) return fail(s, "no input system in this run");
+    hooks_.pressKey(int(code));
+    return true;
+}
+
+bool ScenarioRunner::stepTap(const ScenarioStep& s) {
+    Target t;
+    std::string why;
+    if (!resolve(s.args[1], t, why)) return fail(s, why);
+    if (t.clock) return fail(s, "@Time cannot be tapped");
+    if (!hooks_.tap) return fail(s, "no UI system in this run");
+    if (!hooks_.tap(*t.object))
+        return fail(s,
+                    "'" + unquote(s.args[1]) + "' could not be tapped (hidden, covered or not interactable)");
+    return true;
+}
+
+// Calls and fields --------------------------------------------------------------------------------
+
+bool ScenarioRunner::stepCall(const ScenarioStep& s) {
+    Target t;
+    std::string why;
+    if (!resolve(s.args[1], t, why)) return fail(s, why);
+    if (!t.behaviour) return fail(s, "name a component to call: path:Type or @Type");
+    MethodArg arg = s.args.size() > 3 ? MethodArg::ofString(unquote(s.args[3])) : MethodArg::none();
+    const Binding m = methodOf(*t.behaviour, s.args[2], arg);
+    if (!m) return fail(s, m.problem);
+    if (!m.call(*t.behaviour, arg)) return fail(s, "the call was refused (see the error above)");
+    return true;
+}
+
+bool ScenarioRunner::stepSet(const ScenarioStep& s) {
+    const auto& a = s.args;
+    Target t;
+    std::string why;
+    if (!resolve(a[1], t, why)) return fail(s, why);
+    Json value;
+    if (!parseValue(a[3], value, why)) return fail(s, why);
+    if (t.clock) return fail(s, "@Time can be read, not set");
+    if (!t.behaviour || a[2] == "enabled") {
+        const bool active = !t.behaviour;
+        if (a[2] != (active ? "active" : "enabled"))
             return fail(s, "objects can only set 'active'; name a component with path:Type");
-        }
-        const TypeInfo* ti = t.behaviour->typeInfo();
-        const TypeInfo* owner = nullptr;
-        if (const FieldInfo* f = ti ? ti->findField(a[2], &owner) : nullptr) {
-            FieldContext cx;
-            if (!f->read(owner->fromBehaviour(t.behaviour), parseValue(a[3]), cx)) return fail(s, cx.error);
-            return true;
-        }
-        if (a[2] == "enabled") {
-            t.behaviour->setEnabled(parseValue(a[3]) == Json(true));
-            return true;
-        }
-        return fail(s, "no field '" + a[2] + "'");
-    }
-    if (v == "expect") {
-        Target t;
-        std::string why;
-        if (!resolve(a[1], t, why)) return fail(s, why);
-        Json actual;
-        if (!readField(t, a[2], actual, why)) return fail(s, why);
-        std::string op = "==";
-        size_t vi = 3;
-        if (isOp(a[3])) {
-            op = a[3];
-            vi = 4;
-        }
-        if (vi >= a.size()) return fail(s, "needs a value to compare with");
-        const Json expected = parseValue(a[vi]);
-        double tol = 0;
-        if (op == "~" && (vi + 1 >= a.size() || !num(a[vi + 1], tol)))
-            return fail(s, "'~' needs a tolerance after the value");
-        if (!compare(actual, op, expected, tol))
-            return fail(s, "expected " + a[2] + " " + op + " " + show(expected) + ", actual " + show(actual));
-        return true;
-    }
-    if (v == "expect-scene") {
-        const std::string want = unquote(a[1]);
-        if (e.activeScene().name() != want)
-            return fail(s, "expected scene " + want + ", actual " + e.activeScene().name());
-        return true;
-    }
-    if (v == "expect-log" || v == "expect-no-log") {
-        const std::string text = unquote(a[1]);
-        const bool has = log_.contains(text);
-        if (v == "expect-log" && !has)
-            return fail(s, "expected a log line containing \"" + text + "\", none seen");
-        if (v == "expect-no-log" && has)
-            return fail(s, "expected no log line containing \"" + text + "\", one was seen");
-        return true;
-    }
-    if (v == "dump") {
-        Target t;
-        std::string why;
-        if (!resolve(a[1], t, why)) return fail(s, why);
-        Json out;
-        out["target"] = unquote(a[1]);
-        if (t.behaviour) {
-            out["fields"] = dumpFields(*t.behaviour);
-        } else {
-            Json comps = Json::object();
-            for (auto& comp : t.object->components()) {
-                const TypeInfo* ti = comp->typeInfo();
-                comps[ti ? ti->name : "?"] = dumpFields(*comp);
-            }
-            out["active"] = t.object->activeSelf();
-            out["position"] = FieldCodec<Vec3>::write(t.object->transform.position());
-            out["eulerAngles"] = FieldCodec<Vec3>::write(t.object->transform.eulerAngles());
-            out["components"] = comps;
-        }
-        const std::string text = out.dump(-1, ' ', false, Json::error_handler_t::replace);
-        if (print)
-            print(text);
+        if (!value.is_boolean()) return fail(s, "expected true or false");
+        if (active)
+            t.object->setActive(value.get<bool>());
         else
-            std::printf("%s\n", text.c_str());
+            t.behaviour->setEnabled(value.get<bool>());
         return true;
     }
-    if (v == "screenshot") {
-        if (!hooks_.screenshot) {
-            logInfo("Scenario screenshot skipped: nothing is rendered in this run");
-            return true;
+    const std::vector<std::string> parts = splitPath(a[2]);
+    const Binding f = fieldOf(*t.behaviour, parts[0]);
+    if (!f) return fail(s, f.problem);
+    Json patch;
+    if (!patchAt(f.writeField(*t.behaviour), parts, 1, value, true, patch, why)) return fail(s, why);
+    FieldContext cx;
+    if (!f.readField(*t.behaviour, patch, cx)) return fail(s, "field '" + a[2] + "': " + cx.error);
+    return true;
+}
+
+// Expectations ------------------------------------------------------------------------------------
+
+bool ScenarioRunner::stepExpect(const ScenarioStep& s) {
+    const auto& a = s.args;
+    Target t;
+    std::string why;
+    if (!resolve(a[1], t, why)) return fail(s, why);
+    Json actual;
+    if (!readField(t, a[2], actual, why)) return fail(s, why);
+    std::string op = "==";
+    size_t vi = 3;
+    if (isOp(a[3])) {
+        op = a[3];
+        vi = 4;
+    }
+    if (vi >= a.size()) return fail(s, "needs a value to compare with");
+    Json expected;
+    if (!parseValue(a[vi], expected, why)) return fail(s, why);
+    double tol = 0;
+    if (op == "~" && (vi + 1 >= a.size() || !number(a[vi + 1], tol)))
+        return fail(s, "'~' needs a tolerance after the value");
+    if (op != "~" && vi + 1 < a.size()) return fail(s, "only '~' takes a tolerance");
+    if (!compare(actual, op, expected, tol))
+        return fail(s, "expected " + a[2] + " " + op + " " + show(expected) + ", actual " + show(actual));
+    return true;
+}
+
+bool ScenarioRunner::stepExpectAbsent(const ScenarioStep& s) {
+    Target t;
+    std::string why;
+    switch (find(s.args[1], t, why)) {
+    case Found::Missing:
+        return true;
+    case Found::Bad:
+        return fail(s, why);
+    case Found::Yes:
+        break;
+    }
+    return fail(s, "'" + unquote(s.args[1]) + "' is present");
+}
+
+bool ScenarioRunner::stepExpectScene(const ScenarioStep& s) {
+    const std::string want = unquote(s.args[1]);
+    const std::string& actual = Engine::current().activeScene().name();
+    if (actual != want) return fail(s, "expected scene " + want + ", actual " + actual);
+    return true;
+}
+
+bool ScenarioRunner::stepExpectLog(const ScenarioStep& s) {
+    const std::string text = unquote(s.args[1]);
+    const bool wanted = s.args[0] == "expect-log";
+    if (log_.contains(text) == wanted) return true;
+    return fail(s, wanted ? "expected a log line containing \"" + text + "\", none seen"
+                          : "expected no log line containing \"" + text + "\", one was seen");
+}
+
+// Output and the end ------------------------------------------------------------------------------
+
+bool ScenarioRunner::stepDump(const ScenarioStep& s) {
+    Target t;
+    std::string why;
+    if (!resolve(s.args[1], t, why)) return fail(s, why);
+    Json out;
+    if (t.clock) {
+        out["fields"] = clockRecord(Engine::current().clock());
+    } else if (t.behaviour) {
+        out["fields"] = dumpFields(*t.behaviour);
+    } else {
+        out = objectRecord(*t.object);
+        Json comps = Json::object();
+        for (auto& comp : t.object->components()) {
+            const TypeInfo* ti = comp->typeInfo();
+            comps[ti ? ti->name : "?"] = dumpFields(*comp);
         }
-        if (!hooks_.screenshot(unquote(a[1]))) return fail(s, "the screenshot could not be written");
+        out["components"] = std::move(comps);
+    }
+    out["target"] = unquote(s.args[1]);
+    const std::string text = dumpCompact(out);
+    if (print)
+        print(text);
+    else
+        std::printf("%s\n", text.c_str());
+    return true;
+}
+
+bool ScenarioRunner::stepScreenshot(const ScenarioStep& s) {
+    const std::string path = unquote(s.args[1]);
+    if (!hooks_.screenshot || Engine::current().headless) {
+        logInfo("Scenario screenshot '{}' skipped: nothing is rendered in this run", path);
         return true;
     }
-    if (v == "log") {
-        logInfo("Scenario: {}", unquote(a[1]));
-        return true;
-    }
-    if (v == "quit") {
-        e.requestQuit();
-        next_ = steps_.size();
-        return true;
-    }
-    return fail(s, "unknown step");
+    if (!hooks_.screenshot(path)) return fail(s, "the screenshot could not be written");
+    return true;
+}
+
+bool ScenarioRunner::stepLog(const ScenarioStep& s) {
+    logInfo("Scenario: {}", unquote(s.args[1]));
+    return true;
+}
+
+bool ScenarioRunner::stepQuit(const ScenarioStep&) {
+    Engine::current().requestQuit();
+    next_ = steps_.size();
+    return true;
 }
 
 void ScenarioRunner::beginFrame(float) {
+    endExpiredHolds();
+    // The first frame starts the first scene's objects (the save is read then); steps see the
+    // game from the next frame on.
+    if (!begun_) {
+        begun_ = true;
+        return;
+    }
     if (failed_) return;
+    const auto& table = verbs();
     while (next_ < steps_.size()) {
         const ScenarioStep& s = steps_[next_];
-        if (!runStep(s)) return; // waits
+        if (!(this->*table[s.verb].run)(s)) return; // waits
         if (failed_) return;
         if (next_ < steps_.size()) ++next_;
     }

@@ -1,6 +1,7 @@
 #include "engine/scene/data_asset.h"
 
 #include "engine/content/content.h"
+#include "engine/json/json.h"
 
 #include <unordered_map>
 
@@ -25,27 +26,35 @@ std::shared_ptr<void> loadDataAsset(const std::string& path, const TypeInfo& typ
     }
     auto text = readContentFile(path, &error);
     if (!text) return nullptr;
-    Json doc = Json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = path + ": expected a JSON object of field values";
+    JsonParse doc = parseJson(*text);
+    if (!doc.ok() || !doc.value->is_object()) {
+        error = path + ": expected a JSON object of field values" + (doc.ok() ? "" : " (" + doc.error + ")");
         return nullptr;
     }
     std::shared_ptr<void> inst = type.createData();
     FieldContext cx;
-    for (auto& [k, v] : doc.items()) {
-        const FieldInfo* f = type.field(k);
-        if (!f) {
-            error = path + ": record '" + type.name + "' has no field '" + k + "'";
-            return nullptr;
-        }
-        if (!f->read(inst.get(), v, cx)) {
-            error = path + ": record '" + type.name + "' field '" + k + "': " + cx.error;
-            return nullptr;
-        }
+    if (!readRecordFields(*doc.value, inst.get(), type, cx)) {
+        error = path + ": " + cx.error;
+        return nullptr;
     }
     c.byPath[path] = inst;
     c.pathOf[inst.get()] = path;
     return inst;
+}
+
+bool readRecordFields(const Json& j, void* instance, const TypeInfo& type, FieldContext& cx) {
+    for (auto& [k, v] : j.items()) {
+        const FieldInfo* f = type.field(k);
+        if (!f) {
+            cx.error = "record '" + type.name + "' has no field '" + k + "'";
+            return false;
+        }
+        if (!f->read(instance, v, cx)) {
+            cx.error = "record '" + type.name + "' field '" + k + "': " + cx.error;
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string dataAssetPath(const void* instance) {

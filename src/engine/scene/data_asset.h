@@ -1,8 +1,9 @@
 // scene/data_asset: shared data records loaded from content, one instance per file for the run.
 // A behaviour field `std::shared_ptr<GameData> Gdata;` set in content as "Gdata": "data/game_data.json"
 // refers to the same GameData as every other field naming that file, so a change made by one
-// screen is seen by all. The file holds the record's field values as a JSON object; T must be a
-// registered type (HB_TYPE) with a default constructor.
+// screen is seen by all. Given an object of field values instead of a path, the field writes
+// those values into the record it already holds. The file holds the record's field values as a JSON object; T
+// must be a registered type (HB_TYPE) with a default constructor.
 #pragma once
 
 #include "engine/scene/field_codec.h"
@@ -19,6 +20,8 @@ std::shared_ptr<void> loadDataAsset(const std::string& path, const TypeInfo& typ
 std::string dataAssetPath(const void* instance);
 // Every registered field of a record as a JSON object.
 Json recordToJson(const void* instance, const TypeInfo& type);
+// Sets the fields J names on INSTANCE; false with CX.error at the first that fails.
+bool readRecordFields(const Json& j, void* instance, const TypeInfo& type, FieldContext& cx);
 // Forget every loaded record (tests start from the content values again).
 void clearDataAssets();
 
@@ -37,13 +40,16 @@ struct FieldCodec<std::shared_ptr<T>> {
             out.reset();
             return true;
         }
-        if (!j.is_string()) {
-            cx.error = "expected the content path of a data record";
-            return false;
-        }
         const TypeInfo* ti = TypeRegistry::get().find<T>();
         if (!ti) {
             cx.error = "the record type is not registered";
+            return false;
+        }
+        // An object of field values writes into the record already held, which stays the one
+        // every holder shares (scenarios: "set @GameManager Gdata.Coins 300").
+        if (j.is_object() && out) return readRecordFields(j, out.get(), *ti, cx);
+        if (!j.is_string()) {
+            cx.error = "expected the content path of a data record";
             return false;
         }
         std::string err;

@@ -4,6 +4,7 @@
 #include "engine/content/scene_loader.h"
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/resolver.h"
 
 #include <algorithm>
 
@@ -524,6 +525,12 @@ void Engine::finishAsyncLoads() {
 }
 
 void Engine::switchScene(std::unique_ptr<Scene> next) {
+    // The code's calls by name are checked with the first content, so a miss shows at boot.
+    static bool namesChecked = false;
+    if (!namesChecked) {
+        namesChecked = true;
+        NamedMember::resolveAll();
+    }
     for (size_t mi = 0; mi < moduleOrder_.size(); ++mi)
         moduleOrder_[mi]->beforeSceneUnload(*active_);
     while (!active_->roots_.empty())

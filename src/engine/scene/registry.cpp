@@ -3,6 +3,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/object.h"
+#include "engine/scene/resolver.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -22,7 +23,7 @@ const MethodInfo* TypeInfo::method(std::string_view n) const {
 }
 
 const TypeInfo* TypeInfo::baseType() const {
-    for (auto& b : bases)
+    for (const std::type_index& b : bases)
         if (const TypeInfo* t = TypeRegistry::get().find(b)) return t;
     return nullptr;
 }
@@ -102,6 +103,7 @@ void TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {
     byName_[raw->name] = raw;
     byType_[raw->type] = raw;
     types_.push_back(std::move(info));
+    ++generation_;
 }
 
 void TypeRegistry::finalize() const {
@@ -125,6 +127,11 @@ const TypeInfo* TypeRegistry::find(std::type_index t) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
+uint64_t TypeRegistry::generation() const {
+    finalize();
+    return generation_;
+}
+
 std::vector<const TypeInfo*> TypeRegistry::all() const {
     finalize();
     std::vector<const TypeInfo*> v;
@@ -134,30 +141,8 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
 }
 
 bool callMethod(Behaviour& b, std::string_view name, const MethodArg& arg, Json* result) {
-    const TypeInfo* ti = b.typeInfo();
-    const TypeInfo* owner = nullptr;
-    const MethodInfo* found = ti ? ti->findMethod(name, &owner) : nullptr;
-    if (!found) {
-        logWarning("'{}' has no method '{}'", b.name(), name);
-        return false;
-    }
-    MethodArg a = arg;
-    if (found->arg != arg.kind) {
-        // Numbers convert between int, float and bool; text is parsed.
-        if (arg.kind == ArgKind::String) {
-            if (!MethodArg::parse(found->arg, arg.s, a)) {
-                logWarning("Method '{}' on '{}': argument '{}' does not fit", name, b.name(), arg.s);
-                return false;
-            }
-        } else if (found->arg == ArgKind::String || found->arg == ArgKind::None) {
-            logWarning("Method '{}' on '{}': wrong argument", name, b.name());
-            return false;
-        }
-        a.kind = found->arg;
-    }
-    Json r = found->call(owner->fromBehaviour(&b), a);
-    if (result) *result = std::move(r);
-    return true;
+    const Binding bound = bindOn(b, name, MemberKind::method(arg.kind), "Call");
+    return bound && bound.call(b, arg, result);
 }
 
 Json dumpFields(const Behaviour& b) {

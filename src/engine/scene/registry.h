@@ -5,13 +5,17 @@
 //   HB_TYPE(Door) {
 //       t.field("openAngle", &Door::openAngle);
 //       t.method("Open", &Door::Open);       // no argument, or one int/float/bool/string
+//       t.readOnly("isOpen", &Door::isOpen);  // a const getter: dumped and read, never set
 //   }
 //
-// Put HB_TYPE in the class's .cpp file. A derived type lists its base with t.base("Name").
+// Put HB_TYPE in the class's .cpp file. A derived type lists its registered base with
+// t.base<Graphic>(): the compiler checks that the class derives from it, since fields and methods
+// found on a base are reached through that base's part of the object.
 #pragma once
 
 #include "engine/scene/field_codec.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +53,7 @@ struct FieldInfo {
     std::function<bool(void* obj, const Json&, FieldContext&)> read;
     std::function<Json(const void* obj)> write;
     std::function<void(void* obj, const RemapTable&)> remap; // empty when the field holds no refs
+    bool readOnly = false; // the game sets it as it runs; content and scenarios only read it
 };
 
 struct MethodInfo {
@@ -67,7 +72,7 @@ struct TypeInfo {
     std::function<void*(Behaviour*)> fromBehaviour;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
-    std::vector<std::string> bases;
+    std::vector<std::type_index> bases; // C++ base classes that are registered types
 
     // Declared on this type only.
     const FieldInfo* field(std::string_view n) const;
@@ -126,8 +131,27 @@ public:
         return *this;
     }
 
-    TypeBuilder& base(std::string name) {
-        info_.bases.push_back(std::move(name));
+    // A value dumps and scenarios can read but nothing can set (whether a sound is playing, an
+    // animator's parameter values). GETTER's result must convert to JSON.
+    template <class C, class R>
+    TypeBuilder& readOnly(std::string name, R (C::*getter)() const) {
+        FieldInfo fi;
+        fi.name = std::move(name);
+        fi.readOnly = true;
+        fi.read = [](void*, const Json&, FieldContext& cx) {
+            cx.error = "read-only (the game sets it as it runs)";
+            return false;
+        };
+        fi.write = [getter](const void* o) { return Json((static_cast<const T*>(o)->*getter)()); };
+        info_.fields.push_back(std::move(fi));
+        return *this;
+    }
+
+    template <class Base>
+    TypeBuilder& base() {
+        static_assert(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>,
+                      "a registered base must be a C++ base class of the type");
+        info_.bases.push_back(typeid(Base));
         return *this;
     }
 
@@ -183,6 +207,8 @@ public:
         return find(std::type_index(typeid(T)));
     }
     std::vector<const TypeInfo*> all() const;
+    // Grows whenever a type is added, so a cached look-up can tell it may be stale.
+    uint64_t generation() const;
 
     // Called by HB_TYPE at static initialisation.
     template <class T>
@@ -218,9 +244,11 @@ private:
     mutable std::vector<std::unique_ptr<TypeInfo>> types_;
     mutable std::unordered_map<std::string, TypeInfo*> byName_;
     mutable std::unordered_map<std::type_index, TypeInfo*> byType_;
+    mutable uint64_t generation_ = 1;
 };
 
-// Calls METHOD on behaviour B with ARG; false (and a warning) when unknown or mistyped.
+// Calls METHOD on behaviour B with ARG; false (and an error line) when unknown or mistyped.
+// Through the resolver (scene/resolver.h), with its conversions of ARG.
 bool callMethod(Behaviour& b, std::string_view method, const MethodArg& arg, Json* result = nullptr);
 // Fields of B (with its bases) as a JSON object.
 Json dumpFields(const Behaviour& b);

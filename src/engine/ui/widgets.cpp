@@ -18,7 +18,7 @@ HB_TYPE(Graphic) {
 }
 
 HB_TYPE(Image) {
-    t.base("Graphic");
+    t.base<Graphic>();
     t.field("sprite", &Image::sprite);
     t.field("overrideSprite", &Image::overrideSprite);
     t.field("fillMethod", &Image::fillMethod);
@@ -27,7 +27,7 @@ HB_TYPE(Image) {
 }
 
 HB_TYPE(Text) {
-    t.base("Graphic");
+    t.base<Graphic>();
     t.field("text", &Text::text);
     t.field("fontSize", &Text::fontSize);
     t.field("alignment", &Text::alignment);
@@ -47,13 +47,13 @@ HB_TYPE(Selectable) {
 }
 
 HB_TYPE(Button) {
-    t.base("Selectable");
+    t.base<Selectable>();
     t.field("onClick", &Button::onClick);
     t.method("Click", &Button::Click);
 }
 
 HB_TYPE(Slider) {
-    t.base("Selectable");
+    t.base<Selectable>();
     t.field("minValue", &Slider::minValue);
     t.field("maxValue", &Slider::maxValue);
     t.field("wholeNumbers", &Slider::wholeNumbers);

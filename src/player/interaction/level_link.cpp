@@ -1,59 +1,63 @@
 #include "player/interaction/level_link.h"
 
 #include "core/game_manager.h"
-#include "player/level_calls.h"
 
 #include "engine/log/log.h"
 #include "engine/scene/engine.h"
-#include "engine/scene/registry.h"
+#include "engine/scene/resolver.h"
+
+#include <array>
 
 namespace player::level {
 
 namespace {
 
-hb::Behaviour* screen(std::string_view type) {
-    hb::Engine* e = hb::Engine::currentOrNull();
-    return e ? e->findBehaviourByTypeName(type, true) : nullptr;
-}
+using hb::ArgKind;
+using hb::MemberKind;
+using hb::NamedMember;
 
-// The registered FIELD of B as content JSON (null when B lacks it).
-hb::Json fieldValue(const hb::Behaviour& b, std::string_view field) {
-    const hb::TypeInfo* t = b.typeInfo();
-    const hb::TypeInfo* owner = nullptr;
-    const hb::FieldInfo* f = t ? t->findField(field, &owner) : nullptr;
-    if (!f) {
-        hb::logDebug("'{}' has no field '{}'", b.name(), field);
-        return nullptr;
-    }
-    return f->write(owner->fromBehaviour(const_cast<hb::Behaviour*>(&b)));
-}
+const NamedMember kNextCheckpoint{"GameplayHandler", "OnNextCheckpoint", MemberKind::method(ArgKind::Float),
+                                  "Player objects: a task step"};
+const NamedMember kEndCutScene{"GameplayHandler", "PlayEndCutCam", MemberKind::method(),
+                               "Player objects: the first shatter"};
+const NamedMember kOutcome{"GameplayHandler", "LevelCompleteOrFail", MemberKind::field(),
+                           "PlayerManager: a catch after the outcome"};
+const NamedMember kOpponent{"GameplayHandler", "CurrentEnemyAi", MemberKind::field(),
+                            "Player objects: the opponent in use"};
+const NamedMember kHudInteract{"UIManager", "InteractButton", MemberKind::field(),
+                               "PlayerManager: the HUD's interact button"};
+const NamedMember kHudDrop{"UIManager", "DropButton", MemberKind::field(),
+                           "Player objects: the HUD's drop button"};
+const NamedMember kLevelComplete{"UIManager", "OpenLevelComplete", MemberKind::method(),
+                                 "ObjectToPick: a pick-up wins"};
+const NamedMember kLevelFail{"UIManager", "OpenLevelFailAfter", MemberKind::method(ArgKind::Float),
+                             "PlayerManager: caught"};
+const NamedMember kDummy{"mypatrol", "DummyAi", MemberKind::field(), "PlayerManager: caught"};
+const NamedMember kLookAtPlayer{"mypatrol", "LookAtPlayer", MemberKind::method(),
+                                "Breakables: the opponent turns to the noise"};
+const std::array<NamedMember, 3> kTutorial{{
+    {"TutorialHandler", "NextControllActive", MemberKind::method(), "ObjectToPick: the tutorial's pick-up"},
+    {"TutorialHandler", "NextBlackImage", MemberKind::method(), "ObjectToPick: the tutorial's pick-up"},
+    {"TutorialHandler", "DropBtnClick", MemberKind::method(), "ObjectToPick: the tutorial's drop"},
+}};
 
-// The object a reference field points at: written as {"object": path, ...}.
-hb::SceneObject* refField(const hb::Behaviour* b, std::string_view field) {
+// The object a reference field of B points at (written as {"object": path, ...}), or nullptr.
+hb::SceneObject* refOf(const NamedMember& field, const hb::Behaviour* b) {
     if (!b) return nullptr;
-    const hb::Json j = fieldValue(*b, field);
+    const hb::Json j = field.writeField(*b);
     if (!j.is_object() || !j.contains("object") || !j["object"].is_string()) return nullptr;
     return hb::engine().findByPath(j["object"].get<std::string>());
 }
 
-hb::Behaviour* componentNamed(const hb::SceneObject* o, std::string_view type) {
-    if (!o) return nullptr;
-    for (const auto& c : o->components())
-        if (c && c->typeInfo() && c->typeInfo()->isA(type)) return c.get();
-    return nullptr;
-}
-
-void callOn(hb::Behaviour* b, std::string_view type, std::string_view method,
-            const hb::MethodArg& arg = hb::MethodArg::none()) {
-    if (!b) {
-        hb::logDebug("no {}: {} skipped", type, method);
-        return;
-    }
-    hb::callMethod(*b, method, arg);
+void callOn(const NamedMember& m, hb::Behaviour* b, const hb::MethodArg& arg = hb::MethodArg::none()) {
+    if (b)
+        m.call(*b, arg);
+    else
+        hb::logDebug("no {}: {} skipped", m.typeName(), m.memberName());
 }
 
 hb::Behaviour* patrol() {
-    return componentNamed(currentOpponent(), "mypatrol");
+    return kDummy.on(currentOpponent());
 }
 
 } // namespace
@@ -69,54 +73,55 @@ int levelSelected() {
 }
 
 void nextCheckpoint(float delay) {
-    callGameplayHandler("OnNextCheckpoint", hb::MethodArg::ofFloat(delay));
+    callOn(kNextCheckpoint, kNextCheckpoint.instance(), hb::MethodArg::ofFloat(delay));
 }
 
 void playEndCutScene() {
-    callGameplayHandler("PlayEndCutCam");
+    callOn(kEndCutScene, kEndCutScene.instance());
 }
 
 bool outcomeDecided() {
-    hb::Behaviour* gh = screen("GameplayHandler");
-    if (!gh) return false;
-    const hb::Json j = fieldValue(*gh, "LevelCompleteOrFail");
+    hb::Behaviour* gh = kOutcome.instance();
+    const hb::Json j = gh ? kOutcome.writeField(*gh) : hb::Json(nullptr);
     return j.is_boolean() && j.get<bool>();
 }
 
 hb::SceneObject* currentOpponent() {
-    return refField(screen("GameplayHandler"), "CurrentEnemyAi");
+    return refOf(kOpponent, kOpponent.instance());
 }
 
 bool hudPresent() {
-    return screen("UIManager") != nullptr;
+    return kHudInteract.instance() != nullptr;
 }
 
 hb::SceneObject* hudInteractButton() {
-    return refField(screen("UIManager"), "InteractButton");
+    return refOf(kHudInteract, kHudInteract.instance());
 }
 
 hb::SceneObject* hudDropButton() {
-    return refField(screen("UIManager"), "DropButton");
+    return refOf(kHudDrop, kHudDrop.instance());
 }
 
 void openLevelComplete() {
-    callOn(screen("UIManager"), "UIManager", "OpenLevelComplete");
+    callOn(kLevelComplete, kLevelComplete.instance());
 }
 
 void openLevelFail(float delay) {
-    callOn(screen("UIManager"), "UIManager", "OpenLevelFailAfter", hb::MethodArg::ofFloat(delay));
+    callOn(kLevelFail, kLevelFail.instance(), hb::MethodArg::ofFloat(delay));
 }
 
 void tutorialCall(std::string_view method) {
-    callTutorialHandler(method);
+    for (const NamedMember& m : kTutorial)
+        if (m.memberName() == method) return callOn(m, m.instance());
+    hb::logWarning("the tutorial has no step '{}' for the player's objects", method);
 }
 
 void hideOpponentDummy() {
-    if (hb::SceneObject* dummy = refField(patrol(), "DummyAi")) dummy->setActive(false);
+    if (hb::SceneObject* dummy = refOf(kDummy, patrol())) dummy->setActive(false);
 }
 
 void opponentLookAtPlayer() {
-    callOn(patrol(), "mypatrol", "LookAtPlayer");
+    callOn(kLookAtPlayer, kLookAtPlayer.on(currentOpponent()));
 }
 
 } // namespace player::level

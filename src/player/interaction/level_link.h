@@ -3,11 +3,12 @@
 // cut-scene, whether the outcome is decided, the opponent in use), the HUD ("UIManager": its
 // interact and drop buttons, the result panels), the first-run tutorial ("TutorialHandler") and
 // the opponent's patrol ("mypatrol"). The player library sits below those screens and beside the
-// opponent, so every call goes by registered type, field and method name: the arrows stay one
-// way. A screen that is absent makes a call do nothing (with a debug line), and a query read as
-// "none" — fixture scenes and the tutorial run without most of them.
+// opponent, so every call goes by registered type, field and method name through the engine's
+// resolver (each site declared once, checked when the game boots): the arrows stay one way. A
+// screen that is absent makes a call do nothing (with a debug line), and a query reads as "none"
+// — fixture scenes and the tutorial run without most of them.
 //
-// Main thread only. Depends on the scene core and registry, core/game_manager.
+// Main thread only. Depends on the scene core and resolver, core/game_manager.
 #pragma once
 
 #include "engine/scene/behaviour.h"
@@ -35,7 +36,7 @@ hb::SceneObject* hudDropButton();     // UIManager.DropButton, or nullptr
 void openLevelComplete();
 void openLevelFail(float delay); // the fail panel DELAY seconds later
 
-// Tutorial.
+// Tutorial: "NextControllActive", "NextBlackImage" or "DropBtnClick".
 void tutorialCall(std::string_view method);
 
 // Opponent (the "mypatrol" on the current opponent).

@@ -175,7 +175,7 @@ TEST_F(AdConfigFetch, FailuresGiveTheDefaultsAndBadBodiesKeepTheRecord) {
         {"/loop", defaults, "redirects"},
         {"/stall", defaults, "timed out"},
         {"/empty", defaults, "empty document"},
-        {"http://127.0.0.1:1/nothing-listens", defaults, "failed"},
+        {"http://127.0.0.1:1/nothing-listens", defaults, "no answer"},
         {"", defaults, "no address"},
         {"file:///etc/hostname", defaults, "not an http or https address"},
         {"/array", kept, "not a JSON object"},

@@ -3,6 +3,7 @@
 #include "player/player_fixture.h"
 
 #include "player/layer_mask.h"
+#include "player/level_calls.h"
 
 #include "engine/scene/registry.h"
 
@@ -195,52 +196,32 @@ TEST_F(PlayerTest, AJumpTakesOffAQuarterSecondAfterTheKeyAndASecondPressDoesNoth
     EXPECT_TRUE(c.mc->isGrounded) << "and the cat is back down";
 }
 
-// The tutorial's screen, reached by name from the character; counts the two advances it gets.
+// The tutorial's screen as the character sees it: a hook it installs when it wakes.
 struct TutorialProbe : hb::Behaviour {
-    int controls = 0, blackImages = 0;
-    void NextControllActive() { ++controls; }
-    void NextBlackImage() { ++blackImages; }
+    int advances = 0;
+    void awake() override {
+        player::levelHooks().tutorialFirstJump.install(this, [this] { ++advances; });
+    }
+    void onDestroy() override { player::levelHooks().tutorialFirstJump.clear(this); }
 };
 
-void fillTutorialProbe(hb::TypeBuilder<TutorialProbe>& t) {
-    t.method("NextControllActive", &TutorialProbe::NextControllActive);
-    t.method("NextBlackImage", &TutorialProbe::NextBlackImage);
-}
-void fillTutorialProbeAsKind(hb::TypeBuilder<TutorialProbe>& t) {
-    fillTutorialProbe(t);
-    t.base("TutorialHandler");
-}
-
-// Registers the probe under the tutorial's name, or as a kind of it once the real screen exists.
-void registerTutorialProbe() {
-    static const bool done = [] {
-        if (hb::TypeRegistry::get().find("TutorialHandler"))
-            return hb::TypeRegistry::add<TutorialProbe>("TutorialHandlerProbe", &fillTutorialProbeAsKind);
-        return hb::TypeRegistry::add<TutorialProbe>("TutorialHandler", &fillTutorialProbe);
-    }();
-    (void)done;
-}
-
 TEST_F(PlayerTest, TheFirstJumpInTheTutorialAdvancesItExactlyOnce) {
-    registerTutorialProbe();
     auto* tutorial = engine->createObject("Tutorial")->addComponent<TutorialProbe>();
     floor();
     Cat c = cat();
     c.mc->InMainMenu = true;
     frames(2);
-    EXPECT_EQ(tutorial->controls, 0) << "nothing before the jump";
+    EXPECT_EQ(tutorial->advances, 0) << "nothing before the jump";
     press(hb::KeyCode::Space);
     frames(1);
-    EXPECT_EQ(tutorial->controls, 1);
-    EXPECT_EQ(tutorial->blackImages, 1);
+    EXPECT_EQ(tutorial->advances, 1);
     EXPECT_FALSE(c.mc->InMainMenu);
     runSeconds(1.5); // landed, the lock is over
     ASSERT_FALSE(c.mc->jumpInProgress());
     press(hb::KeyCode::Space);
     frames(1);
     EXPECT_TRUE(c.mc->jumpInProgress());
-    EXPECT_EQ(tutorial->controls, 1) << "later jumps leave the tutorial alone";
-    EXPECT_EQ(tutorial->blackImages, 1);
+    EXPECT_EQ(tutorial->advances, 1) << "later jumps leave the tutorial alone";
 }
 
 TEST_F(PlayerTest, JumpIsRefusedInTheAirOutOfWater) {
@@ -316,7 +297,7 @@ TEST_F(PlayerTest, SpeedsRememberTheirDefaultBeforeTheFirstFrame) {
     EXPECT_FLOAT_EQ(c.mc->speed, 3);
 }
 
-TEST_F(PlayerTest, DyingStopsControlHidesTheSeventhChildAndWarnsWithoutALevel) {
+TEST_F(PlayerTest, DyingStopsControlHidesTheSeventhChildAndSaysSoWithoutALevel) {
     floor();
     Cat c = cat();
     std::vector<hb::SceneObject*> parts;
@@ -332,9 +313,7 @@ TEST_F(PlayerTest, DyingStopsControlHidesTheSeventhChildAndWarnsWithoutALevel) {
         if (i != 6) {
             EXPECT_TRUE(c.object->child(i)->activeSelf()) << i;
         }
-    EXPECT_EQ(countLog(hb::LogLevel::Warning, "no GameplayHandler in the scene; DisactiveControlls skipped"),
-              1);
-    EXPECT_EQ(countLog(hb::LogLevel::Warning, "no GameplayHandler in the scene; PlayFailCutCam skipped"), 1);
+    EXPECT_EQ(countLog(hb::LogLevel::Info, "No screen listens for the character's death"), 1);
 }
 
 TEST_F(PlayerTest, DyingWithoutASeventhChildWarnsAndKeepsTheRest) {

@@ -1,6 +1,9 @@
-// Stand-ins for the main menu and gameplay screens, registered under their real type names
-// while those screens are not part of the build. They count the payouts they receive.
+// Stand-ins for the main menu and gameplay screens. They count the payouts they receive. The
+// main menu's stands under the screen's own name while that screen is not built; the gameplay
+// HUD is built, so its stand-in is a kind of UIManager whose payout methods answer first.
 #pragma once
+
+#include "gameplay/ui_manager.h"
 
 #include "engine/scene/behaviour.h"
 
@@ -13,14 +16,14 @@ struct MainMenuStub : hb::Behaviour {
     void WatchVideoToSpinSuccess() { ++spin; }
 };
 
-struct GameplayUiStub : hb::Behaviour {
+struct GameplayUiStub : UIManager {
     static inline int doubleCoins = 0;
     static inline int watchVideo = 0;
     void OnWatchVideoDoubleCoinsSuccess() { ++doubleCoins; }
     void OnWatchVideoSuccessful() { ++watchVideo; }
 };
 
-// Registers the stubs as "MainMenuHandler" and "UIManager"; false when the real screens exist.
+// Registers the stubs; false when the real main menu exists (its own tests cover the payout).
 bool registerScreenStubs();
 void resetScreenStubCounts();
 
