@@ -98,6 +98,8 @@ void PlayerManager::splash() {
         copy->transform.setRotation(WaterParticlePos->transform.rotation());
     }
     copy->setActive(true);
+    // A splash is over in moments; copies left behind would pile up with every swim.
+    hb::destroy(copy, kSplashLifetime);
 }
 
 void PlayerManager::chooseNearest() {

@@ -4,7 +4,7 @@
 //
 // Entering a trigger volume, in this order:
 //   1. a collider on the layer "Water": the splash clip (WaterEnterClip) and a copy of
-//      WaterParticle at WaterParticlePos; the other steps still run;
+//      WaterParticle at WaterParticlePos (gone 3 s later); the other steps still run;
 //   2. an object with an I_interactables component: tagged "Interactable", it comes in reach and
 //      the interact button shows; untagged, its OnInteract() runs at once (walk-in objects);
 //   3. an object tagged "DropZone": the drop button shows (what is dropped hides it again).
@@ -42,6 +42,7 @@ public:
     static constexpr int kInteractKey = 101; // E (gamepad X)
     static constexpr int kDropKey = 113;     // Q (gamepad Y)
     static constexpr float kFailPanelDelay = 3;
+    static constexpr float kSplashLifetime = 3; // seconds a splash copy lives
 
     hb::Ref<hb::SceneObject> PlayerTarget;       // hidden when caught
     hb::Ref<hb::SceneObject> RotatorTarget;      // shown when caught

@@ -94,6 +94,9 @@ TEST_F(Presence_, WaterThatIsAlsoADropZoneSplashesAndShowsTheDropButton) {
     ASSERT_NE(copy, nullptr) << "a splash copy was made";
     EXPECT_TRUE(copy->activeSelf());
     EXPECT_NEAR(copy->transform.position().x, 3, 1e-4);
+    const hb::Ref<hb::SceneObject> splashCopy = copy;
+    runSeconds(3.2);
+    EXPECT_FALSE(splashCopy.isValid()) << "the splash copy goes once it is over";
     walk(1.5);
     EXPECT_TRUE(p.dropButton->activeSelf()) << "leaving a drop zone does not hide the drop button";
 }
