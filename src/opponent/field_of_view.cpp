@@ -12,9 +12,11 @@
 #include <cmath>
 
 namespace {
-constexpr int kFirstOverlapCapacity = 16;  // targets one search expects at most; grows if not
-constexpr float kConeMoveEpsilon = 0.01f;  // metres moved before the cone is rebuilt
-constexpr float kConeTurnEpsilon = 0.5f;   // degrees turned before the cone is rebuilt
+constexpr int kFirstOverlapCapacity = 16; // targets one search expects at most; grows if not
+// The cone is built in the opponent's own space, so it rides along as it walks and turns; only
+// where walls cut it goes stale. It is recast after this much movement (and after every search).
+constexpr float kConeMoveEpsilon = 0.2f;   // metres
+constexpr float kConeTurnEpsilon = 4.0f;   // degrees
 constexpr float kSmallestStepCount = 0.5f; // viewAngle × meshResolution below this: no cone
 } // namespace
 

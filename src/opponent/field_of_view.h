@@ -12,9 +12,10 @@
 //
 // The cone: DrawFieldOfView casts `viewAngle` × `meshResolution` + 1 rays from the cone's left
 // edge to its right edge and builds a flat fan from the opponent's origin to where each ray
-// stopped (a wall cuts the cone short), in the opponent's local space. The game rebuilds it after
-// the frame's movement whenever the opponent has moved or turned, so `viewMeshFilter` (a renderer
-// on a child at the opponent's origin, unrotated and unscaled) always shows what it can see.
+// stopped (a wall cuts the cone short), in the opponent's local space, so `viewMeshFilter` (a
+// renderer on a child at the opponent's origin, unrotated and unscaled) carries it along. The game
+// recasts it after the frame's movement once the opponent has moved 0.2 m or turned 4° since the
+// last cast, and after every search (doors move too).
 // viewAngle 90 with meshResolution 0.1 gives 10 rays, 11 vertices and 27 indices.
 //
 // Content:
