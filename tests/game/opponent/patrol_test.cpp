@@ -189,3 +189,43 @@ TEST_F(OpponentTest, ADummyThatStartsOnThePlayerStaysPutAndStillCatchesOnce) {
 }
 
 } // namespace
+
+namespace {
+
+using opponenttest::Opponent;
+using opponenttest::OpponentTest;
+
+TEST_F(OpponentTest, APlayerWithinOneMetreLeavesTheDestinationAsItIs) {
+    room();
+    hb::SceneObject* p = player({10, 0, 10});
+    waypoint({0, 0, 0});
+    waypoint({0, 0, 6});
+    Opponent o = opponent({0, 0, 0});
+    o.eyes->setEnabled(false); // no sighting, so no attack
+    show(o, p);
+    runSeconds(1);
+    ASSERT_EQ(o.patrol->currentNode, 1);
+    const hb::Vec3 dest = o.agent->destination();
+    p->transform.localPosition = o.object->transform.position() + hb::Vec3(0.8f, 0, 0);
+    runSeconds(0.5);
+    EXPECT_EQ(o.patrol->target.get(), waypoints[1]) << "no chase, no route step";
+    EXPECT_EQ(o.agent->destination(), dest);
+    EXPECT_TRUE(o.patrol->CanAttack) << "but the attack is armed";
+    EXPECT_EQ(attacks, 0);
+}
+
+TEST_F(OpponentTest, WithWaypointAdvancingOffItWalksToItsWaypointAndStaysThere) {
+    room();
+    hb::SceneObject* p = player({10, 0, -10});
+    waypoint({0, 0, 0});
+    waypoint({0, 0, 4});
+    Opponent o = opponent({3, 0, 0}); // 3 m from waypoint 0
+    o.patrol->chk = false;
+    show(o, p);
+    runSeconds(4);
+    EXPECT_EQ(o.patrol->currentNode, 0);
+    EXPECT_LT(flatDistance(o.object->transform.position(), {0, 0, 0}), 0.3f);
+    EXPECT_FLOAT_EQ(o.anim->getFloat("Velocity"), 0.2f) << "it still walks on the spot";
+}
+
+} // namespace
