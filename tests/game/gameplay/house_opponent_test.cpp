@@ -10,6 +10,7 @@
 #include "opponent/mypatrol.h"
 
 #include "engine/content/content.h"
+#include "engine/nav/nav_system.h"
 
 #include <cmath>
 
@@ -97,6 +98,25 @@ TEST_F(HouseOpponent, ACatInItsWayIsChasedAndCaughtAndTheLevelFailsOnce) {
     }
     runSeconds(3);
     EXPECT_TRUE(ui->LevelFailed->activeInHierarchy());
+}
+
+// Every level's route is walkable: its start within the agent's placement reach of the navmesh
+// (the opponent is put there), every waypoint within the reach a destination is snapped from.
+TEST_F(HouseOpponent, EveryLevelsWaypointsLieOnTheHouseNavmesh) {
+    hb::NavSystem& nav = hb::navigation();
+    ASSERT_TRUE(nav.hasMesh());
+    for (size_t m = 0; m < gh->modes.size(); ++m)
+        for (size_t l = 0; l < gh->modes[m].levels.size(); ++l) {
+            const auto& route = gh->modes[m].levels[l].EnemyWayPoints;
+            for (size_t i = 0; i < route.size(); ++i) {
+                ASSERT_NE(route[i].get(), nullptr) << m << "/" << l << " #" << i;
+                const hb::Vec3 p = route[i]->transform.position();
+                hb::Vec3 on(0);
+                const float reach = i == 0 ? nav.placementExtents.x : nav.targetExtents.x;
+                EXPECT_TRUE(nav.samplePosition(p, reach, on) && std::abs(on.y - p.y) < 1.5f)
+                    << "mode " << m << " level " << l << " waypoint " << i << " '" << route[i]->name << "'";
+            }
+        }
 }
 
 } // namespace
