@@ -24,9 +24,12 @@ const char* usageText() {
            "  --script FILE        run a scenario (see docs/scenarios.md)\n"
            "  --log FILE           also write the log to FILE\n"
            "  --screenshot FILE    write a PNG of the last frame\n"
+           "  --ad-config URL      fetch the ad configuration from URL (http or https; also\n"
+           "                       $HOUSEBOUND_AD_CONFIG_URL; default: the boot scene's address)\n"
            "  --size WxH           window size (default 1280x720)\n"
            "  --store-dump         print every store entry as one JSON object and exit\n"
-           "  --store-set KEY=TEXT store a string entry and exit (repeatable)\n";
+           "  --store-set KEY=TEXT store a string entry and exit (repeatable)\n"
+           "  --print-schema       print the registered types and their fields as JSON and exit\n";
 }
 
 namespace {
@@ -89,6 +92,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.headless = true;
         else if (a == "--store-dump")
             o.storeDump = true;
+        else if (a == "--print-schema")
+            o.printSchema = true;
         else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = v;
@@ -132,6 +137,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
+        } else if (a == "--ad-config") {
+            if (!value(v)) return std::nullopt;
+            const std::string url = v;
+            if (!url.starts_with("http://") && !url.starts_with("https://"))
+                return error = "--ad-config needs an http or https address, not '" + url + "'", std::nullopt;
+            o.adConfigUrl = url;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             int w = 0, h = 0;

@@ -23,7 +23,9 @@ struct Options {
     std::string script;
     std::string logFile;
     std::string screenshot;
+    std::string adConfigUrl; // address of the ad configuration document; empty: content or environment
     bool storeDump = false;
+    bool printSchema = false; // content tools read the registered types from the game itself
     std::vector<std::pair<std::string, std::string>> storeSets;
     int width = 1280, height = 720;
 };

@@ -51,7 +51,17 @@ void Platform::startSystems(Engine& engine, bool windowed) {
 
 bool Platform::pumpEvents(Engine& engine) {
     InputSystem& input = engine.module<InputSystem>();
-    return s_->window->pollEvents([&](const SDL_Event& e) { input.feedSdlEvent(e); });
+    return s_->window->pollEvents([&](const SDL_Event& e) {
+        input.feedSdlEvent(e);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            Application::notifyForeground(false);
+        else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            Application::notifyForeground(true);
+        else if (e.type == SDL_APP_WILLENTERBACKGROUND)
+            Application::notifyForeground(false);
+        else if (e.type == SDL_APP_DIDENTERFOREGROUND)
+            Application::notifyForeground(true);
+    });
 }
 
 float Platform::frameTime() {

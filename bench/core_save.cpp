@@ -1,5 +1,7 @@
 // Game state costs: one save of "GameData" through PersistentDataManager (a durable store
-// write plus the read-back for the log line), and booting the boot scene to its first frame.
+// write plus the read-back for the log line), the same save while another program holds the
+// store's write lock (what a frame pays when the save cannot go in), and booting the boot scene
+// to its first frame.
 // HB_BENCH_DIR picks the disk the store lives on (default: the system temp folder).
 #include "core/game_data.h"
 #include "core/persistent_data_manager.h"
@@ -11,6 +13,7 @@
 #include "engine/scene/engine.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,15 +39,21 @@ void prepare(const std::string& dir) {
     hb::clearDataAssets();
 }
 
+// Loads the boot scene in ENGINE and ticks its first frame, so the manager has loaded.
+PersistentDataManager* bootedManager(hb::Engine& engine) {
+    engine.loadSceneImmediate("Boot");
+    engine.tick(1.0f / 60);
+    PersistentDataManager* pdm = PersistentDataManager::instance.get();
+    if (!pdm) std::abort();
+    return pdm;
+}
+
 void BM_SaveGameData(benchmark::State& state) {
     const std::string dir = freshDataDir();
     prepare(dir);
     {
         hb::Engine engine;
-        engine.loadSceneImmediate("Boot");
-        engine.tick(1.0f / 60);
-        PersistentDataManager* pdm = PersistentDataManager::instance.get();
-        if (!pdm) std::abort();
+        PersistentDataManager* pdm = bootedManager(engine);
         for (auto _ : state) {
             ++pdm->GData->Coins; // an unchanged row is not rewritten by SQLite
             pdm->SaveGameData();
@@ -54,6 +63,29 @@ void BM_SaveGameData(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SaveGameData)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveGameDataWhileBusy(benchmark::State& state) {
+    const std::string dir = freshDataDir();
+    prepare(dir);
+    {
+        hb::Engine engine;
+        PersistentDataManager* pdm = bootedManager(engine);
+        pdm->SaveGameData(); // the store file and its entry table exist before the lock is taken
+        sqlite3* other = nullptr;
+        if (sqlite3_open(hb::Application::storePath().c_str(), &other) != SQLITE_OK ||
+            sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::abort();
+        for (auto _ : state) {
+            ++pdm->GData->Coins;
+            pdm->SaveGameData();
+        }
+        if (!pdm->hasUnsavedGameData()) state.SkipWithError("the save went in despite the lock");
+        sqlite3_close(other);
+    }
+    hb::closePrefs();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveGameDataWhileBusy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BootToFirstFrame(benchmark::State& state) {
     const std::string dir = freshDataDir();

@@ -49,7 +49,7 @@ void storeSetString1KiB(benchmark::State& state) {
         // Each save must differ: SQLite skips rewriting a row that did not change, and then
         // there is no commit to make durable.
         fmt::format_to_n(record.data() + kSeqOffset, kSeqDigits, "{:09}", ++seq % 1000000000);
-        if (!store->setString("save", record)) state.SkipWithError("write failed");
+        if (store->setString("save", record) != hb::StoreStatus::Ok) state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(record.size()));
     state.counters["record_bytes"] = double(record.size());

@@ -21,6 +21,18 @@ bool callLoadedScreen(std::string_view type, std::string_view method) {
     return hb::callMethod(*screen, method, hb::MethodArg::none());
 }
 
+AdPlacementHooks& adHooks() {
+    static AdPlacementHooks h;
+    return h;
+}
+
+// True when the ad service is running; otherwise says which placement found none.
+bool adServiceFor(std::string_view placement) {
+    if (adHooks().owner) return true;
+    hb::logInfo("Ads: no ad service is running, so {} shows nothing", placement);
+    return false;
+}
+
 } // namespace
 
 void GameManager::awake() {
@@ -87,14 +99,163 @@ void GameManager::OnWatchVideoReward() {
 
 void GameManager::RewardedAd() {
     // The ad service shows the video and reports the payout to OnWatchVideoReward.
+    if (adServiceFor("RewardedAd")) adHooks().ShowRewardedVideoMediation();
 }
 
+void GameManager::installAdHooks(AdPlacementHooks hooks) {
+    adHooks() = std::move(hooks);
+}
+
+void GameManager::removeAdHooks(const void* owner) {
+    if (owner && adHooks().owner == owner) adHooks() = {};
+}
+
+bool GameManager::hasAdHooks() {
+    return adHooks().owner != nullptr;
+}
+
+bool GameManager::adSwitch(bool MonetizationData::*field) const {
+    if (MData) return (*MData).*field;
+    // Without the shared record the placements behave as a fresh configuration says.
+    static const MonetizationData defaults;
+    hb::logWarning("GameManager: no MData, so the default ad switches apply");
+    return defaults.*field;
+}
+
+void GameManager::bannerPair(std::string_view placement, bool banner, bool MonetizationData::*sw,
+                             bool bannerFirst) {
+    if (!adServiceFor(placement)) return;
+    AdPlacementHooks& h = adHooks();
+    // A null switch means "hide"; otherwise show with the switch's value.
+    auto small = [&] { banner ? h.ShowBanner(adSwitch(sw)) : h.HideBanner(); };
+    auto big = [&] { banner ? h.HideBigBanner() : h.ShowBigBanner(adSwitch(sw)); };
+    if (bannerFirst) {
+        small();
+        big();
+    } else {
+        big();
+        small();
+    }
+}
+
+void GameManager::interstitial(std::string_view placement, bool MonetizationData::*sw) {
+    if (adServiceFor(placement)) adHooks().ShowInterstitial(adSwitch(sw));
+}
+
+// Banner placements: which kind is shown (the other is hidden), with which switch, and which
+// call comes first, as each screen has always done it.
+void GameManager::FirstLoadingStart() {
+    bannerPair("FirstLoadingStart", false, &MonetizationData::FirstSceneBB, true);
+}
+void GameManager::MainMenuTutorialStart() {
+    if (!adServiceFor("MainMenuTutorialStart")) return;
+    adHooks().HideBanner();
+    adHooks().HideBigBanner();
+}
+void GameManager::MainMenuStart() {
+    bannerPair("MainMenuStart", true, &MonetizationData::MainSceneB, true);
+}
+void GameManager::SettingPanelAds() {
+    bannerPair("SettingPanelAds", false, &MonetizationData::SettingPanelBB, true);
+}
+void GameManager::ExitPanelAds() {
+    bannerPair("ExitPanelAds", false, &MonetizationData::ExitPanelBB, true);
+}
+void GameManager::WatchVideoPanelAds() {
+    bannerPair("WatchVideoPanelAds", true, &MonetizationData::MainSceneB, true);
+}
+void GameManager::SpinWheelPanelAds() {
+    bannerPair("SpinWheelPanelAds", true, &MonetizationData::MainSceneB, true);
+}
+void GameManager::LevelSelectionStart() {
+    bannerPair("LevelSelectionStart", true, &MonetizationData::LevelSelectionSceneB, false);
+}
+void GameManager::LoadingStart() {
+    bannerPair("LoadingStart", false, &MonetizationData::LoadingSceneBB, false);
+}
+void GameManager::CharacterSelectionStart() {
+    bannerPair("CharacterSelectionStart", true, &MonetizationData::OtherSceneB, true);
+}
+void GameManager::ModeSelectionStart() {
+    bannerPair("ModeSelectionStart", true, &MonetizationData::OtherSceneB, true);
+}
+void GameManager::GamePlayStart() {
+    bannerPair("GamePlayStart", true, &MonetizationData::GamePlaySceneB, true);
+}
 void GameManager::PauseBigBanner(bool status) {
-    if (!status) GamePlayStart();
+    if (status)
+        bannerPair("PauseBigBanner", false, &MonetizationData::PausePanelBB, true);
+    else
+        GamePlayStart();
+}
+void GameManager::LevelCompleteAds() {
+    bannerPair("LevelCompleteAds", false, &MonetizationData::CompletePanelBB, true);
+}
+void GameManager::LevelFailAds() {
+    bannerPair("LevelFailAds", false, &MonetizationData::FailPanelBB, true);
+}
+
+void GameManager::PlayBtnAd() {
+    interstitial("PlayBtnAd", &MonetizationData::PlayBtnInt);
+}
+void GameManager::LevelBtnAd() {
+    interstitial("LevelBtnAd", &MonetizationData::LevelBtnInt);
+}
+void GameManager::PauseBtnAd() {
+    interstitial("PauseBtnAd", &MonetizationData::PauseBtnInt);
+}
+void GameManager::LevelCompleteAd() {
+    interstitial("LevelCompleteAd", &MonetizationData::LevelCompleteInt);
+}
+void GameManager::LevelFailAd() {
+    interstitial("LevelFailAd", &MonetizationData::LevelFailInt);
+}
+void GameManager::HomeBtnAd() {
+    interstitial("HomeBtnAd", &MonetizationData::HomeBtnInt);
+}
+void GameManager::ExitBtnAd() {
+    interstitial("ExitBtnAd", &MonetizationData::ExitBtnInt);
+}
+
+// Analytics milestones -----------------------------------------------------------------------------
+
+namespace {
+void analyticsNotBuilt(std::string_view milestone) {
+    hb::logInfo("GameManager: {} not reported, analytics are not built yet", milestone);
+}
+} // namespace
+
+void GameManager::FirstLoadingGA() {
+    analyticsNotBuilt("FirstLoadingGA");
+}
+void GameManager::MainMenuGA() {
+    analyticsNotBuilt("MainMenuGA");
+}
+void GameManager::TutorialGA() {
+    analyticsNotBuilt("TutorialGA");
+}
+void GameManager::CharacterSelectionGA() {
+    analyticsNotBuilt("CharacterSelectionGA");
+}
+void GameManager::LevelSelectionGA() {
+    analyticsNotBuilt("LevelSelectionGA");
+}
+void GameManager::ModeSelectionGA() {
+    analyticsNotBuilt("ModeSelectionGA");
+}
+void GameManager::GamePlayGA() {
+    analyticsNotBuilt("GamePlayGA");
+}
+void GameManager::LevelCompleteGA() {
+    analyticsNotBuilt("LevelCompleteGA");
+}
+void GameManager::LevelFailGA() {
+    analyticsNotBuilt("LevelFailGA");
 }
 
 HB_TYPE(GameManager) {
     t.field("Gdata", &GameManager::Gdata);
+    t.field("MData", &GameManager::MData);
     t.field("LevelSelected", &GameManager::LevelSelected);
     t.field("ModeSelected", &GameManager::ModeSelected);
     t.field("QualityIndex", &GameManager::QualityIndex);

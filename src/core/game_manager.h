@@ -2,7 +2,8 @@
 // Lives in the boot scene, survives every scene load, reached through GameManager::instance.
 // Offers scene changes by name, pause by the global time scale, the win bookkeeping of a level,
 // the dispatch of a rewarded-video payout to the screen that asked for it, and the named ad
-// placement and analytics operations (no-ops until the ad and analytics services exist).
+// placement operations (which reach the ad service through the hooks it installs) and analytics
+// operations (no-ops until the analytics service exists).
 //
 // Scene names: "MainMenuTutorial", "MainMenu", "Loading", "ModeSelection", "LevelSelection",
 // "PlayerCustomization", "Gameplay" (matched without regard to letter case, so "GamePlay" works).
@@ -14,19 +15,24 @@
 // Depends on core/game_data, core/persistent_data_manager, engine scene and time.
 #pragma once
 
+#include "core/ad_placement_hooks.h"
 #include "core/game_data.h"
+#include "core/monetization_data.h"
 
 #include "engine/scene/behaviour.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class GameManager : public hb::Behaviour {
 public:
     static inline hb::Ref<GameManager> instance;
 
     std::shared_ptr<GameData> Gdata; // the shared save record (content-set)
+    // The shared ad configuration record (content-set); its switches gate the placements below.
+    std::shared_ptr<MonetizationData> MData;
 
     int32_t LevelSelected = 0; // chosen level number, from 0
     int32_t ModeSelected = 0;  // 0 = Cat Mode, 1 = Maid Mode
@@ -67,42 +73,57 @@ public:
     void OnWatchVideoReward();
     void RewardedAd();
 
-    // Ad placements (do nothing until the ad service exists).
-    void FirstLoadingStart() {}
-    void MainMenuTutorialStart() {}
-    void MainMenuStart() {}
-    void SettingPanelAds() {}
-    void ExitPanelAds() {}
-    void WatchVideoPanelAds() {}
-    void SpinWheelPanelAds() {}
-    void LevelSelectionStart() {}
-    void LoadingStart() {}
-    void CharacterSelectionStart() {}
-    void ModeSelectionStart() {}
-    void GamePlayStart() {}
+    // Ad placements: each shows one kind of banner and hides the other, or shows an
+    // interstitial, passing the screen's MData switch as "may this placement show an ad".
+    void FirstLoadingStart();
+    void MainMenuTutorialStart();
+    void MainMenuStart();
+    void SettingPanelAds();
+    void ExitPanelAds();
+    void WatchVideoPanelAds();
+    void SpinWheelPanelAds();
+    void LevelSelectionStart();
+    void LoadingStart();
+    void CharacterSelectionStart();
+    void ModeSelectionStart();
+    void GamePlayStart();
     void PauseBigBanner(bool status);
-    void LevelCompleteAds() {}
-    void LevelFailAds() {}
-    void PlayBtnAd() {}
-    void LevelBtnAd() {}
-    void PauseBtnAd() {}
-    void LevelCompleteAd() {}
-    void LevelFailAd() {}
-    void HomeBtnAd() {}
-    void ExitBtnAd() {}
+    void LevelCompleteAds();
+    void LevelFailAds();
+    void PlayBtnAd();
+    void LevelBtnAd();
+    void PauseBtnAd();
+    void LevelCompleteAd();
+    void LevelFailAd();
+    void HomeBtnAd();
+    void ExitBtnAd();
 
-    // Analytics milestones (do nothing until the analytics service exists).
-    void FirstLoadingGA() {}
-    void MainMenuGA() {}
-    void TutorialGA() {}
-    void CharacterSelectionGA() {}
-    void LevelSelectionGA() {}
-    void ModeSelectionGA() {}
-    void GamePlayGA() {}
-    void LevelCompleteGA() {}
-    void LevelFailGA() {}
+    // The ad service's entry points (ads layer); replaced by a later install.
+    static void installAdHooks(AdPlacementHooks hooks);
+    // Removes them when OWNER installed them (a stale owner leaves the newer hooks alone).
+    static void removeAdHooks(const void* owner);
+    static bool hasAdHooks();
+
+    // Analytics milestones. Until the analytics service exists each call reports nothing and
+    // logs one info line saying so.
+    void FirstLoadingGA();
+    void MainMenuGA();
+    void TutorialGA();
+    void CharacterSelectionGA();
+    void LevelSelectionGA();
+    void ModeSelectionGA();
+    void GamePlayGA();
+    void LevelCompleteGA();
+    void LevelFailGA();
 
 private:
+    // The switch FIELD of MData (the defaults when the record is missing, with a warning).
+    bool adSwitch(bool MonetizationData::*field) const;
+    // One banner placement: BANNER true shows the small banner with SW and hides the big one;
+    // false shows the big banner with SW and hides the small one. BANNERFIRST orders the calls.
+    void bannerPair(std::string_view placement, bool banner, bool MonetizationData::*sw, bool bannerFirst);
+    void interstitial(std::string_view placement, bool MonetizationData::*sw);
+
     bool GamePaused = false;
     bool registered_ = false;
 };

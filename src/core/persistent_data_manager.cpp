@@ -55,8 +55,15 @@ void PersistentDataManager::start() {
 void PersistentDataManager::onApplicationQuit() {
     if (!registered_) return;
     if (GData) GData->FirstTimePlayingGame = false;
+    // The last chance to write: no frame waits on it, so another program's write may finish.
+    hb::KeyValueStore& store = hb::prefs();
+    const int frameWait = store.busyWait();
+    store.setBusyWait(hb::KeyValueStore::kPatientBusyWaitMs);
+    quitting_ = true;
     SaveGameData();
     SaveGameAnalyticsData();
+    quitting_ = false;
+    store.setBusyWait(frameWait);
 }
 
 void PersistentDataManager::LoadGameData() {
@@ -106,34 +113,57 @@ void PersistentDataManager::LoadGameAnalyticsData() {
 
 void PersistentDataManager::SaveGameData() {
     if (!GData) return;
-    if (keepGameData_) {
-        if (playFingerprint(*GData) == gameDataBaseline_) {
-            hb::logInfo("GameData not saved: the stored entry could not be read and nothing was played "
-                        "since, so it is kept as it was");
-            return;
-        }
-        keepGameData_ = false;
+    writeUnsaved(gaRecord());
+    if (keepGameData_ && playFingerprint(*GData) == gameDataBaseline_) {
+        hb::logInfo("GameData not saved: the stored entry could not be read and nothing was played "
+                    "since, so it is kept as it was");
+        return;
     }
-    gameDataString = gameDataToJson(*GData);
-    hb::KeyValueStore& store = hb::prefs();
-    store.setString(kGameDataKey, gameDataString);
-    hb::logInfo("GameData saved to the store: {}", store.getString(kGameDataKey));
+    if (writeRecord(gameDataRecord(), gameDataToJson(*GData))) keepGameData_ = false;
 }
 
 void PersistentDataManager::SaveGameAnalyticsData() {
     if (!_GA) return;
-    if (keepGA_) {
-        if (gaToJson(*_GA) == gaBaseline_) {
-            hb::logInfo("GameAnalyticsData not saved: the stored entry could not be read and nothing "
-                        "changed since, so it is kept as it was");
-            return;
-        }
-        keepGA_ = false;
+    writeUnsaved(gameDataRecord());
+    if (keepGA_ && gaToJson(*_GA) == gaBaseline_) {
+        hb::logInfo("GameAnalyticsData not saved: the stored entry could not be read and nothing "
+                    "changed since, so it is kept as it was");
+        return;
     }
-    GAString = gaToJson(*_GA);
+    if (writeRecord(gaRecord(), gaToJson(*_GA))) keepGA_ = false;
+}
+
+PersistentDataManager::Record PersistentDataManager::gameDataRecord() {
+    return {kGameDataKey, "GameData", gameDataString, unsavedGameData_};
+}
+
+PersistentDataManager::Record PersistentDataManager::gaRecord() {
+    return {kAnalyticsKey, "GameAnalyticsData", GAString, unsavedGA_};
+}
+
+bool PersistentDataManager::writeRecord(Record r, const std::string& text) {
     hb::KeyValueStore& store = hb::prefs();
-    store.setString(kAnalyticsKey, GAString);
-    hb::logInfo("GameAnalyticsData saved to the store: {}", store.getString(kAnalyticsKey));
+    const hb::StoreStatus status = store.setString(r.key, text);
+    if (status != hb::StoreStatus::Ok) {
+        r.unsaved = text;
+        const char* why = status == hb::StoreStatus::Busy ? "another program holds the store"
+                                                          : "the store refused the write";
+        if (quitting_)
+            hb::logError("{} not saved to the store ({}); what changed since its last save is lost", r.label,
+                         why);
+        else
+            hb::logError("{} not saved to the store ({}); it is written at the next save", r.label, why);
+        return false;
+    }
+    r.unsaved.reset();
+    r.lastWritten = text;
+    hb::logInfo("{} saved to the store: {}", r.label, store.getString(r.key));
+    return true;
+}
+
+// The quit writes both records as they are, so it leaves an older unsaved text alone.
+void PersistentDataManager::writeUnsaved(Record r) {
+    if (r.unsaved && !quitting_) writeRecord(r, std::string(*r.unsaved));
 }
 
 HB_TYPE(PersistentDataManager) {

@@ -7,6 +7,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/scene.h"
 
 namespace {
 
@@ -18,10 +19,16 @@ void click() {
 } // namespace
 
 void PlaceholderScreen::start() {
+    const hb::Scene* scene = object().scene();
+    const std::string name = scene ? scene->name() : std::string();
+    // Restarting the menu music on every selection screen would cut it off at each step.
+    if (name != "MainMenu" && name != "MainMenuTutorial") return;
     AudioClipsSource* clips = AudioClipsSource::Instance.get();
-    if (!clips) return;
-    if (SoundManager* s = SoundManager::instance())
-        s->PlayBackgroundMusic(gameplayMusic ? clips->GamePlayClip : clips->MainMenuClip);
+    if (!clips) {
+        hb::logWarning("PlaceholderScreen: no AudioClipsSource in '{}'; its music does not start", name);
+        return;
+    }
+    if (SoundManager* s = SoundManager::instance()) s->PlayBackgroundMusic(clips->MainMenuClip);
 }
 
 void PlaceholderScreen::GoTo(std::string scene) {
@@ -53,7 +60,6 @@ void PlaceholderScreen::GoThroughLoading(std::string target) {
 }
 
 HB_TYPE(PlaceholderScreen) {
-    t.field("gameplayMusic", &PlaceholderScreen::gameplayMusic);
     t.method("GoTo", &PlaceholderScreen::GoTo);
     t.method("GoThroughLoading", &PlaceholderScreen::GoThroughLoading);
 }

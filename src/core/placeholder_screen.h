@@ -1,5 +1,7 @@
-// core/placeholder_screen: stands in for a screen whose own controller is not written yet. It
-// starts the screen's music and offers the roads that leave the screen in the regular flow, for
+// core/placeholder_screen: stands in for a screen whose own controller is not written yet. On the
+// screens whose controllers start music ("MainMenu" and "MainMenuTutorial": MainMenuClip) it
+// starts it; every other screen lets the music of the screen before play on, as the real
+// controllers do. It offers the roads that leave the screen in the regular flow, for
 // buttons bound in content: GoTo("MainMenu") loads a scene at once, GoThroughLoading("ModeSelection")
 // sets the loading screen's routing flag for that target ("Gameplay": no flag) and loads "Loading".
 // Depends on core/game_manager, audio/sound_manager, audio/audio_clips_source.
@@ -11,8 +13,6 @@
 
 class PlaceholderScreen : public hb::Behaviour {
 public:
-    bool gameplayMusic = false; // GamePlayClip instead of MainMenuClip
-
     void start() override;
 
     void GoTo(std::string scene);

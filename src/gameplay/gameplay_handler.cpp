@@ -6,6 +6,7 @@
 #include "gameplay/sound_cues.h"
 #include "gameplay/ui_manager.h"
 #include "opponent/mypatrol.h"
+#include "player/controls_gate.h"
 #include "player/movement_controller.h"
 
 #include "engine/anim/animator.h"
@@ -68,7 +69,12 @@ hb::Timeline* cutSceneTimeline(hb::SceneObject* o) {
 }
 
 void GameplayHandler::awake() {
-    if (!instance) instance = this;
+    if (instance) return;
+    instance = this;
+    player::setControlsGate([self = hb::Ref<GameplayHandler>(this)] {
+        const GameplayHandler* h = self.get();
+        return !h || h->playerControlsLive();
+    });
 }
 
 Levels* GameplayHandler::levelAt(int mode, int lvl) {
@@ -113,6 +119,7 @@ void GameplayHandler::start() {
 
     BeforeStartCutCam();
     if (!level()) return; // logged: nothing of a level that does not exist can start
+    listenToSkipButton();
     PlayStartCutCam();
     gameplay::playMusic(&AudioClipsSource::GamePlayClip);
     hb::Application::setTargetFrameRate(kGameplayFrameRate);
@@ -290,6 +297,16 @@ void GameplayHandler::DisactiveControlls() {
         move->setEnabled(false);
 }
 
+bool GameplayHandler::playerControlsLive() const {
+    // A paused level shows a panel over play (pause, hint, the time-out offer); the panels of a
+    // touch screen cover the controls, so no device reaches the character behind them either.
+    if (const GameManager* g = gm(); g && g->gamePaused()) return false;
+    const hb::SceneObject* canvasObject = PlayerCanvas.get();
+    if (!canvasObject) return true; // nothing to follow: the level has no control canvas
+    const hb::Canvas* c = canvasObject->getComponent<hb::Canvas>();
+    return canvasObject->activeInHierarchy() && (!c || c->enabled());
+}
+
 void GameplayHandler::OnTapToStartBtnClick() {
     setPlayerCanvasEnabled(true);
     if (GameManager* g = gm())
@@ -341,7 +358,32 @@ void GameplayHandler::PlayStartCutCam() {
     if (!t)
         hb::logWarning("Gameplay: start cut-scene '{}' has no Timeline; the level starts at once", cut->name);
     duration = t ? t->length() : 0;
-    startRoutine(StartCutcam(duration));
+    startCutRoutine_ = startRoutine(StartCutcam(duration));
+}
+
+void GameplayHandler::listenToSkipButton() {
+    UIManager* ui = UIManager::instance.get();
+    hb::SceneObject* button = ui ? ui->SkipCutCamButton.get() : nullptr;
+    hb::Button* b = button ? button->getComponent<hb::Button>() : nullptr;
+    if (!b) {
+        if (button)
+            hb::logWarning("Gameplay: SkipCutCamButton '{}' has no Button; it cannot skip", button->name);
+        return;
+    }
+    // Whatever else the content binds to the button, a click ends the start cut-scene.
+    b->onClick.addListener([self = hb::Ref<GameplayHandler>(this)] {
+        if (GameplayHandler* h = self.get()) h->OnSkipCutCamBtnClick();
+    });
+}
+
+void GameplayHandler::OnSkipCutCamBtnClick() {
+    if (!startCutRoutine_) {
+        showHud(&UIManager::SkipCutCamButton, false);
+        return;
+    }
+    stopRoutine(startCutRoutine_);
+    startCutRoutine_ = 0;
+    AfterStartCutCam(); // hides the cut-scene (its timeline stops) and this button
 }
 
 void GameplayHandler::hideOpponent() {
@@ -384,6 +426,7 @@ void GameplayHandler::PlayFailCutCam(float _duration) {
 
 hb::Routine GameplayHandler::StartCutcam(float _duration) {
     co_await waitFor(_duration);
+    startCutRoutine_ = 0;
     AfterStartCutCam();
 }
 
@@ -484,6 +527,7 @@ HB_TYPE(GameplayHandler) {
     t.method("PlayStartCutCam", &G::PlayStartCutCam);
     t.method("PlayEndCutCam", &G::PlayEndCutCam);
     t.method("PlayFailCutCam", &G::PlayFailCutCam);
+    t.method("OnSkipCutCamBtnClick", &G::OnSkipCutCamBtnClick);
     t.method("BeforeStartCutCam", &G::BeforeStartCutCam);
     t.method("AfterStartCutCam", &G::AfterStartCutCam);
 }

@@ -11,7 +11,7 @@
 // The opponent of the mode gets the level's waypoints, behaviour switches and player, and the calls
 // back into the level (its attack takes the controls, its catch fails the level) from ActiveEnemies.
 // Depends on core/game_manager, audio, player/movement_controller, opponent/mypatrol,
-// gameplay/ui_manager, gameplay/late_bound, the engine scene, ui, render, anim.
+// gameplay/ui_manager, gameplay/late_bound, player/controls_gate, the engine scene, ui, render, anim.
 #pragma once
 
 #include "opponent/level_link.h"
@@ -118,6 +118,11 @@ public:
     void AllDoorsTriggerActive(bool Status);
     void DisactiveControlls();
     void OnTapToStartBtnClick();
+    // The player's controls are live while PlayerCanvas is shown and its Canvas enabled and the
+    // game is not paused: every path that takes the on-screen controls away (a result panel, an
+    // outcome, a paused panel) takes the keyboard, mouse look and gamepad with them. Installed
+    // as the player's controls gate.
+    bool playerControlsLive() const;
 
     // Level-specific hooks bound to content buttons.
     void MouseTrap();
@@ -129,6 +134,10 @@ public:
     void PlayStartCutCam();
     void PlayEndCutCam();
     void PlayFailCutCam(float _duration);
+    // The HUD's skip button (UIManager.SkipCutCamButton, whose Button the controller listens to
+    // from its start): the start cut-scene ends now and play begins (the button hides). Once
+    // play has begun it only hides the button.
+    void OnSkipCutCamBtnClick();
     hb::Routine StartCutcam(float _duration);
     hb::Routine EndCutcam(float _duration);
     hb::Routine WinCutcam(float _duration);
@@ -138,7 +147,9 @@ private:
     opponent::LevelLink opponentLink(const Levels& l);
     void setPlayerCanvasEnabled(bool on);
     void hideOpponent();
+    void listenToSkipButton();
     bool reportedMissingLevel_ = false;
+    hb::RoutineId startCutRoutine_ = 0; // the start cut-scene's wait while it runs
 };
 
 // The Timeline of a cut-scene object (on it or below it), or nullptr.

@@ -8,23 +8,28 @@
 #include "engine/scene/registry.h"
 #include "engine/time/clock.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <fmt/format.h>
 
 namespace {
 
-// At least two digits, rounded half away from zero; a value that rounds to zero has no sign.
-std::string twoDigits(double v) {
-    const long n = std::lround(v);
-    return n < 0 ? fmt::format("-{:02d}", -n) : fmt::format("{:02d}", n);
+// Far beyond any level's limit; keeps the rounding below within a long.
+constexpr double kLongestCountdown = 1e9;
+
+// The level's outcome is decided once either the controller or the HUD has taken it.
+bool outcomeDecided() {
+    GameplayHandler* h = GameplayHandler::instance.get();
+    UIManager* ui = UIManager::instance.get();
+    return (h && h->LevelCompleteOrFail) || (ui && ui->AlreadyWonOrLost);
 }
 
 } // namespace
 
 std::string formatCountdown(float seconds) {
-    const double s = seconds;
-    return twoDigits(std::floor(s / 60)) + ":" + twoDigits(std::fmod(s, 60.0));
+    // Rounded once, then split: rounding minutes and seconds apart shows 59.6 s as "00:60".
+    const long whole = seconds > 0 ? std::lround(std::min(double(seconds), kLongestCountdown)) : 0;
+    return fmt::format("{:02d}:{:02d}", whole / 60, whole % 60);
 }
 
 void TimeHandler::awake() {
@@ -47,6 +52,12 @@ void TimeHandler::start() {
 
 void TimeHandler::update() {
     if (!check) return;
+    // A won or lost level keeps no clock: a time-out during the end cut-scene would offer extra
+    // time over a won level, and declining it would fail that level.
+    if (outcomeDecided()) {
+        check = false;
+        return;
+    }
     timeLeft -= hb::Time::deltaTime();
     UIManager* ui = UIManager::instance.get();
     if (hb::Text* t = ui ? ui->TimeText.get() : nullptr) t->SetText(formatCountdown(timeLeft));

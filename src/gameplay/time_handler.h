@@ -2,7 +2,9 @@
 // controller shows when the level starts; before its first frame it takes the level's time
 // limit, then every frame it counts down and writes UIManager.TimeText as "mm:ss".
 // The first time-out stops it and opens the watch-video offer (extra time); the second one
-// (after extra time) fails the level.
+// (after extra time) fails the level. It stops for good once the level is won or lost (the
+// controller's LevelCompleteOrFail or the HUD's AlreadyWonOrLost), so no offer opens over a
+// decided level.
 // Main thread only. Depends on gameplay/gameplay_handler, gameplay/ui_manager, core/game_manager.
 #pragma once
 
@@ -24,6 +26,7 @@ public:
     void update() override;
 };
 
-// The countdown text for SECONDS left: whole minutes (rounded down) and the remaining seconds
-// (rounded to the nearest whole second), each at least two digits: 59.6 → "00:60", 61 → "01:01".
+// The countdown text for SECONDS left: the time rounded to whole seconds, split into minutes and
+// seconds, each at least two digits, never below "00:00": 59.6 → "01:00", 125.4 → "02:05",
+// -0.5 → "00:00".
 std::string formatCountdown(float seconds);

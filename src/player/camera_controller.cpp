@@ -1,6 +1,7 @@
 #include "player/camera_controller.h"
 
 #include "player/camera_collision.h"
+#include "player/controls_gate.h"
 
 #include "engine/input/input_system.h"
 #include "engine/scene/registry.h"
@@ -15,9 +16,11 @@ float signedAngle(float degrees) {
 }
 
 void orbitStep(float& yaw, float& pitch, float rotationSpeed, float minPitch, float maxPitch) {
-    yaw += hb::Input::getAxis("Mouse X") * rotationSpeed;
+    // The view holds still while the controls are taken away.
+    const bool live = controlsLive();
+    yaw += (live ? hb::Input::getAxis("Mouse X") : 0.0f) * rotationSpeed;
     // Dragging up tilts the view up, which lowers the pitch.
-    pitch -= hb::Input::getAxis("Mouse Y") * rotationSpeed;
+    pitch -= (live ? hb::Input::getAxis("Mouse Y") : 0.0f) * rotationSpeed;
     pitch = std::clamp(pitch, minPitch, maxPitch);
 }
 

@@ -11,7 +11,9 @@
 // CameraRotator_Interactable: the same orbit (pitch −20..60) without the pull-in, starting at
 // angelX/angelY degrees off the reference object's angles, for close-up interaction views.
 //
-// Depends on engine input, physics (line casts) and the scene core.
+// Both rigs hold still while the level has taken the controls away (player/controls_gate.h).
+//
+// Depends on engine input, physics (line casts), the scene core and player/controls_gate.
 #pragma once
 
 #include "player/layer_mask.h"

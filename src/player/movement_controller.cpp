@@ -1,5 +1,6 @@
 #include "player/movement_controller.h"
 
+#include "player/controls_gate.h"
 #include "player/level_calls.h"
 #include "player/smooth_damp.h"
 
@@ -59,9 +60,11 @@ void MovementController::update() {
     // 2. Landing keeps a small downward pull so the controller stays pressed to the floor.
     if (isGrounded && velocity.y < 0) velocity.y = -2;
 
-    // 3. Stick; its length is deliberately not clamped (a keyboard diagonal is faster).
-    const float h = hb::Input::getAxis("Horizontal");
-    const float v = hb::Input::getAxis("Vertical");
+    // 3. Stick; its length is deliberately not clamped (a keyboard diagonal is faster). With the
+    // controls taken away every input reads released, whatever device drives it.
+    const bool live = player::controlsLive();
+    const float h = live ? hb::Input::getAxis("Horizontal") : 0.0f;
+    const float v = live ? hb::Input::getAxis("Vertical") : 0.0f;
     const float m = glm::length(hb::Vec3(h, 0, v));
 
     if (m >= kMoveThreshold) {
@@ -74,7 +77,7 @@ void MovementController::update() {
         // 4.3 Motion follows the stick at once, not the body's smoothed turn.
         const hb::Vec3 dir = glm::normalize(hb::quatFromEuler({0, targetAngle, 0}) * hb::Vec3(0, 0, 1));
 
-        if ((hb::Input::getKey(kRunKey) || RunCheck) && isGrounded) {
+        if (((live && hb::Input::getKey(kRunKey)) || RunCheck) && isGrounded) {
             // 4.4 Running.
             if (CanControll) {
                 if (anim) {
@@ -119,7 +122,7 @@ void MovementController::update() {
     if (!RunCheck) setStamina(stamina() + kStaminaPerFrame);
 
     // 7. Jump from the ground or from the water, one at a time.
-    if (hb::Input::getKeyDown(kJumpKey) && (isGrounded || isInWater) && !OneJumpCheck) {
+    if (live && hb::Input::getKeyDown(kJumpKey) && (isGrounded || isInWater) && !OneJumpCheck) {
         startRoutine(Jump());
         if (InMainMenu) {
             player::callTutorialHandler("NextControllActive");

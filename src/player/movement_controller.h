@@ -16,8 +16,11 @@
 // Checks: the ground check ignores trigger volumes; the water check counts them (the pool's water
 // is a trigger volume on the "Water" layer the character wades into).
 //
+// While the level has taken the controls away (player/controls_gate.h) every device and script
+// reads released: the stick, the run and jump keys (so a run asked for by the button ends too).
+//
 // Depends on engine physics (CharacterController, checks, casts), input, anim (Animator),
-// ui (Image), render (Camera), audio/sound_manager and player/level_calls.
+// ui (Image), render (Camera), audio/sound_manager, player/level_calls and player/controls_gate.
 #pragma once
 
 #include "player/layer_mask.h"

@@ -3,6 +3,7 @@
 // Panels are found through the HUD's own references (dump @UIManager), so the tests follow the
 // scene's layout. The time scale is read off the level timer: with the countdown at 1 s, 60
 // frames take 0.0001 s off while paused and a full second otherwise.
+#include "support/dumps.h"
 #include "support/run_game.h"
 
 #include <gtest/gtest.h>
@@ -13,25 +14,11 @@
 
 namespace {
 
+using e2e::dumpOf;
+using e2e::objectPath;
 using e2e::runGame;
 using e2e::TempDir;
 using Json = nlohmann::json;
-
-// The dump lines of a run, by target.
-Json dumpOf(const std::string& out, const std::string& target, int nth = 0) {
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        Json j = Json::parse(line, nullptr, false);
-        if (j.is_object() && j.value("target", "") == target && nth-- == 0) return j["fields"];
-    }
-    return Json();
-}
-
-std::string objectPath(const Json& fields, const char* name) {
-    if (!fields.is_object() || !fields.contains(name) || !fields[name].is_object()) return "";
-    return fields[name].value("object", "");
-}
 
 Json storedGameData(const TempDir& d) {
     auto r = runGame({"--store-dump", "--data-dir", d.path()});

@@ -25,6 +25,8 @@ struct AppState {
     std::string dataDir;
     std::vector<std::pair<int, std::function<void(int)>>> qualityListeners;
     int nextListener = 1;
+    bool foreground = true;
+    std::vector<std::pair<int, std::function<void(bool)>>> foregroundListeners;
     std::unique_ptr<KeyValueStore> store;
     std::mt19937_64 rng{0};
 };
@@ -97,6 +99,29 @@ int targetFrameRate() {
 void setTargetFrameRate(int fps) {
     app().targetFps = fps <= 0 ? -1 : fps;
 }
+void notifyForeground(bool foreground) {
+    if (app().foreground == foreground) return;
+    app().foreground = foreground;
+    // A copy: a listener may remove itself.
+    auto listeners = app().foregroundListeners;
+    for (auto& [id, f] : listeners)
+        f(foreground);
+}
+
+bool inForeground() {
+    return app().foreground;
+}
+
+int addForegroundListener(std::function<void(bool)> f) {
+    const int id = app().nextListener++;
+    app().foregroundListeners.emplace_back(id, std::move(f));
+    return id;
+}
+
+void removeForegroundListener(int id) {
+    std::erase_if(app().foregroundListeners, [id](const auto& l) { return l.first == id; });
+}
+
 bool isHeadless() {
     return app().headless;
 }
@@ -116,16 +141,25 @@ void setDataDir(std::string dir) {
 
 } // namespace Application
 
+std::string Application::storePath() {
+    return dataDir() + "/store.db";
+}
+
 KeyValueStore& prefs() {
     AppState& s = app();
-    if (!s.store) {
-        std::string err;
-        const std::string path = Application::dataDir() + "/store.db";
-        s.store = KeyValueStore::open(path, &err);
-        if (!s.store) {
-            logError("Store '{}' could not open ({}); this run keeps its data in memory only", path, err);
-            s.store = KeyValueStore::open(":memory:", &err);
-        }
+    if (s.store) return *s.store;
+    std::string err;
+    s.store = KeyValueStore::open(Application::storePath(), &err);
+    if (s.store) return *s.store;
+    // The file stays as it is for the player (or a tool) to look at; the run still needs a
+    // store, so it plays on one in memory.
+    std::string memErr;
+    s.store = KeyValueStore::openInMemory(&memErr);
+    if (s.store) {
+        logWarning("{}; the game runs on a store in memory and progress will not be kept", err);
+    } else {
+        logError("{}; nor can a store in memory start ({}), so nothing this run does is kept", err, memErr);
+        s.store = std::make_unique<KeyValueStore>();
     }
     return *s.store;
 }

@@ -26,16 +26,28 @@ int addQualityListener(std::function<void(int)> f);
 // Frames per second the loop aims for; -1 means the display's rate.
 int targetFrameRate();
 void setTargetFrameRate(int fps);
+// The application going to the background (false) and coming back to the foreground (true):
+// window focus lost and regained on the desktop, the system's background/foreground events on
+// phones. Only changes are passed on; the run starts in the foreground. Main thread only.
+void notifyForeground(bool foreground);
+bool inForeground();
+int addForegroundListener(std::function<void(bool)> f);
+void removeForegroundListener(int id);
 bool isHeadless();
 void setHeadless(bool on);
 // Folder for the store and caches: --data-dir, else $XDG_DATA_HOME/housebound, else
 // ~/.local/share/housebound.
 const std::string& dataDir();
 void setDataDir(std::string dir);
+// The store file in the data folder: dataDir() + "/store.db".
+std::string storePath();
 } // namespace Application
 
-// The persistent key-value store of the run (opened in the data folder on first use).
-// Never null after a successful open; a store that cannot open falls back to memory with an error.
+// The persistent key-value store of the run, opened at storePath() on first use. When that
+// file cannot be used (not a store, another program's SQLite file, a data folder that is a file
+// or cannot be made), one warning says progress will not be kept and the run plays on a store
+// in memory; the file is left as it is and no other file is made. Always usable: if even the
+// store in memory cannot start, an error line is logged and every write fails.
 KeyValueStore& prefs();
 // Closes the store (the next prefs() opens it again, e.g. in a new data folder).
 void closePrefs();

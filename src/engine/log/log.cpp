@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace hb {
@@ -34,6 +35,15 @@ const char* levelTag(LogLevel level) {
     return "?";
 }
 
+// One line to standard error (when TO_STDERR) and the log file. The caller holds the mutex.
+void emit(LogState& s, LogLevel level, std::string_view text, bool toStderr) {
+    if (toStderr) std::fprintf(stderr, "[%s] %.*s\n", levelTag(level), int(text.size()), text.data());
+    if (s.file) {
+        std::fprintf(s.file, "[%s] %.*s\n", levelTag(level), int(text.size()), text.data());
+        std::fflush(s.file);
+    }
+}
+
 } // namespace
 
 void logWrite(LogLevel level, std::string_view text) {
@@ -42,11 +52,19 @@ void logWrite(LogLevel level, std::string_view text) {
     for (LogCapture* c : s.captures)
         c->lines_.push_back({level, std::string(text)});
     if (level < s.minLevel) return;
-    if (s.toStderr) std::fprintf(stderr, "[%s] %.*s\n", levelTag(level), int(text.size()), text.data());
-    if (s.file) {
-        std::fprintf(s.file, "[%s] %.*s\n", levelTag(level), int(text.size()), text.data());
-        std::fflush(s.file);
+    emit(s, level, text, s.toStderr);
+}
+
+void logFatal(std::string_view text) {
+    LogState& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        for (LogCapture* c : s.captures)
+            c->lines_.push_back({LogLevel::Error, std::string(text)});
+        emit(s, LogLevel::Error, text, true);
+        std::fflush(stderr);
     }
+    std::abort();
 }
 
 void setLogMinLevel(LogLevel level) {

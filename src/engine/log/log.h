@@ -24,6 +24,9 @@ void setLogMinLevel(LogLevel level);
 bool setLogFile(const std::string& path);
 // Standard error on or off (tests that expect noise keep it quiet).
 void setLogToStderr(bool on);
+// Writes TEXT as an error line to every sink, standard error included even when it is off, and
+// aborts. For failed assertions (assert.h); nothing else should end the game this way.
+[[noreturn]] void logFatal(std::string_view text);
 
 template <class... A>
 void logInfo(fmt::format_string<A...> f, A&&... a) {
@@ -59,6 +62,7 @@ public:
 
 private:
     friend void logWrite(LogLevel, std::string_view);
+    friend void logFatal(std::string_view);
     std::vector<LogLine> lines_;
 };
 

@@ -65,8 +65,10 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+// The caller owns the message a person sees (it knows what the document was for); this line is
+// for tracing the client itself.
 HttpResult failed(const std::string& logUrl, std::string error, long status = 0, std::string body = {}) {
-    logWarning("http: GET {} failed: {}", logUrl, error);
+    logDebug("http: GET {} failed: {}", logUrl, error);
     return HttpResult{false, status, std::move(body), std::move(error)};
 }
 

@@ -81,49 +81,51 @@ struct SweepHit {
     Collider* collider = nullptr;
 };
 
-} // namespace
-
-btCollisionShape* CharacterController::createShape(const Vec3&) const {
-    const float r = std::isfinite(radius) && radius > 0 ? radius : 0.5f;
-    const float h = std::max(std::isfinite(height) ? height : 2.0f, 2 * r);
-    return new btCapsuleShape(r, h - 2 * r);
-}
-
-uint32_t CharacterController::move(const Vec3& motion) {
-    Engine* e = Engine::currentOrNull();
-    PhysicsWorld* pw = e ? e->findModule<PhysicsWorld>() : nullptr;
-    ColliderRec* self = link_.rec;
-    if (!pw || !self || !self->own) {
-        if (!warnedDisabled_)
-            logWarning("CharacterController on '{}' moved while disabled; ignored", object().path());
-        warnedDisabled_ = true;
-        return CollidedNone;
+// One move of the capsule: its centre walked through the world in three passes (up by the step
+// lift, along with collide-and-slide, down to land), and what it touched on the way.
+class CapsuleMove {
+public:
+    CapsuleMove(PhysicsWorld::Impl& w, ColliderRec* self, btConvexShape* shape, float skin, float cosLimit)
+        : w(w), self(self), shape(shape), skin(skin), cosLimit(cosLimit) {
+        probe.setCollisionShape(shape);
+        probe.setUserPointer(self);
     }
-    warnedDisabled_ = false;
-    if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) {
-        logWarning("CharacterController on '{}': move by a non-finite vector ignored", object().path());
-        return flags_;
-    }
-    if (glm::length(motion) < minMoveDistance) return flags_;
 
-    PhysicsWorld::Impl& w = pw->impl();
-    auto* shape = static_cast<btConvexShape*>(self->sweep ? self->sweep.get() : self->shape.get());
-    // Stand-in for the capsule (without its skin) in the overlap test below.
-    btCollisionObject probe;
-    probe.setCollisionShape(shape);
-    probe.setUserPointer(self);
-    btCollisionObject* me = &probe;
-    const float skin = std::max(0.0f, std::isfinite(skinWidth) ? skinWidth : 0.0f);
-    const float cosLimit = std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 90.0f)));
-    const Vec3 up(0, 1, 0);
-    Transform& tr = transform();
-    const Vec3 start = tr.position();
-    Vec3 c = start + center;
+    // Out of anything that moved into us since the last move (a box pushed against the character).
+    void leaveOverlaps() {
+        for (int i = 0; i < 4; ++i) {
+            probe.setWorldTransform(poseOf(c, Quat(1, 0, 0, 0), Vec3(0)));
+            Penetration pen(&probe, self);
+            w.world.contactTest(&probe, pen);
+            if (pen.depth <= 1e-4f || glm::length(pen.normal) < 0.5f) break;
+            c += pen.normal * (pen.depth + 1e-3f);
+        }
+    }
+
+    // One try of the three passes from START with the given step LIFT; the result replaces
+    // that of any earlier try.
+    void passes(const Vec3& start, float lift, const Vec3& horizontal, float vertical) {
+        c = start;
+        flags = CollidedNone;
+        nhits = 0;
+        grounded = false;
+        landedSteep = false;
+        liftUp(lift, vertical);
+        if (glm::length(horizontal) > 1e-6f) slide(horizontal, true);
+        landDown(vertical);
+    }
+
+    Vec3 c{0};         // the capsule's centre
+    float stepTop = 0; // contacts above this height are walls (see move())
     uint32_t flags = CollidedNone;
+    bool grounded = false;
+    bool landedSteep = false; // landed on something too steep to stand on
+    float liftDone = 0;       // how much of the step lift the up pass managed
     Hit hits[12];
     int nhits = 0;
 
-    auto sweep = [&](const Vec3& from, const Vec3& dir, float len) {
+private:
+    SweepHit sweep(const Vec3& from, const Vec3& dir, float len) const {
         SweepHit out;
         btTransform a, b;
         a.setIdentity();
@@ -143,49 +145,50 @@ uint32_t CharacterController::move(const Vec3& motion) {
             out.collider = r ? r->collider : nullptr;
         }
         return out;
-    };
-    auto note = [&](const SweepHit& s, const Vec3& dir, float len) {
-        if (nhits < int(std::size(hits)) && s.collider)
-            hits[nhits++] = {s.collider, s.point, s.normal, dir, len};
-    };
-
-    // Out of anything that moved into us since the last move (a box pushed against the character).
-    for (int i = 0; i < 4; ++i) {
-        me->setWorldTransform(poseOf(c, Quat(1, 0, 0, 0), Vec3(0)));
-        Penetration pen(me, self);
-        w.world.contactTest(me, pen);
-        if (pen.depth <= 1e-4f || glm::length(pen.normal) < 0.5f) break;
-        c += pen.normal * (pen.depth + 1e-3f);
     }
 
-    // Contacts above this height (feet at the start of the move + step offset) are walls, whatever
-    // their normal: the rounded bottom of the capsule must not ride up a step that is too tall.
-    const float halfHeight = std::max(std::isfinite(height) ? height : 2.0f, 2 * radius) * 0.5f;
-    const float stepTop = c.y - halfHeight - skin + std::max(0.0f, stepOffset);
+    void note(const SweepHit& s, const Vec3& dir, float len) {
+        if (nhits < int(std::size(hits)) && s.collider)
+            hits[nhits++] = {s.collider, s.point, s.normal, dir, len};
+    }
+
     // A steep contact under the capsule may be the edge of something flat (a step being climbed,
     // the rim of a table): look just past the edge for a walkable surface at that height.
-    auto onWalkableEdge = [&](const SweepHit& s) {
+    bool onWalkableEdge(const SweepHit& s) const {
         Vec3 h(s.point.x - c.x, 0, s.point.z - c.z);
         const float hl = glm::length(h);
         if (hl < 1e-4f || s.point.y > stepTop + 1e-3f) return false;
-        const Vec3 o = s.point + h / hl * 0.02f + up * 0.05f;
-        Probe ray(toBt(o), toBt(o - up * 0.12f), self);
+        const Vec3 o = s.point + h / hl * 0.02f + kUp * 0.05f;
+        Probe ray(toBt(o), toBt(o - kUp * 0.12f), self);
         w.world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
         return ray.hasHit() && ray.m_hitNormalWorld.y() >= cosLimit &&
                std::fabs(ray.m_hitPointWorld.y() - s.point.y) < 0.06f;
-    };
+    }
+
     // How far to go along DIR before a hit at DISTANCE with normal N leaves skinWidth of air.
-    auto backOff = [&](const SweepHit& s, const Vec3& dir, float len) {
+    float backOff(const SweepHit& s, const Vec3& dir, float len) const {
         const float cosine = std::max(-glm::dot(dir, s.normal), 0.25f);
         return std::clamp(s.distance - skin / cosine, 0.0f, len);
-    };
+    }
 
-    const Vec3 horizontal(motion.x, 0, motion.z);
-    const float vertical = motion.y;
-    const bool walking = glm::length(horizontal) > 1e-6f;
+    // 1. Up: the step lift and any upward part of the motion.
+    void liftUp(float lift, float vertical) {
+        float upDone = 0;
+        if (const float upWanted = lift + std::max(0.0f, vertical); upWanted > 0) {
+            const SweepHit s = sweep(c, kUp, upWanted + skin);
+            upDone = s.hit ? std::clamp(s.distance - skin, 0.0f, upWanted) : upWanted;
+            if (s.hit && vertical > 0 && s.distance - skin < upWanted) {
+                flags |= CollidedAbove;
+                note(s, kUp, upDone);
+            }
+            c.y += upDone;
+        }
+        liftDone = std::min(lift, upDone);
+    }
+
     // 2. Along: collide and slide. Steep contacts act as upright walls, so the rounded bottom of
     // the capsule cannot ride up a step taller than the lift.
-    auto slide = [&](Vec3 remaining, bool sidePass) {
+    void slide(Vec3 remaining, bool sidePass) {
         const Vec3 wanted = remaining;
         for (int i = 0; i < 4; ++i) {
             const float len = glm::length(remaining);
@@ -214,79 +217,53 @@ uint32_t CharacterController::move(const Vec3& motion) {
             if (glm::dot(rest, wanted) <= 1e-7f) break; // a corner: stop rather than jitter back
             remaining = rest;
         }
-    };
+    }
 
-    // One try of the three passes from where the move starts, with the given step LIFT.
-    const Vec3 c0 = c;
-    bool grounded = false;
-    bool landedSteep = false;
-    float liftDone = 0;
-    auto passes = [&](float lift) {
-        c = c0;
-        flags = CollidedNone;
-        nhits = 0;
-        grounded = false;
-        landedSteep = false;
-        // 1. Up: the step lift and any upward part of the motion.
-        float upDone = 0;
-        if (const float upWanted = lift + std::max(0.0f, vertical); upWanted > 0) {
-            const SweepHit s = sweep(c, up, upWanted + skin);
-            upDone = s.hit ? std::clamp(s.distance - skin, 0.0f, upWanted) : upWanted;
-            if (s.hit && vertical > 0 && s.distance - skin < upWanted) {
-                flags |= CollidedAbove;
-                note(s, up, upDone);
-            }
-            c.y += upDone;
+    // 3. Down: undo the lift and apply any downward motion, landing on what is below.
+    void landDown(float vertical) {
+        const float downWanted = liftDone + std::max(0.0f, -vertical);
+        if (!(downWanted > 0)) return; // NaN-safe
+        const SweepHit s = sweep(c, -kUp, downWanted + skin);
+        if (!s.hit) {
+            c.y -= downWanted;
+            return;
         }
-        liftDone = std::min(lift, upDone);
-
-        if (walking) slide(horizontal, true);
-
-        // 3. Down: undo the lift and apply any downward motion, landing on what is below.
-        if (const float downWanted = liftDone + std::max(0.0f, -vertical); downWanted > 0) {
-            const SweepHit s = sweep(c, -up, downWanted + skin);
-            if (!s.hit) {
-                c.y -= downWanted;
-            } else {
-                const float d = std::clamp(s.distance - skin, 0.0f, downWanted);
-                c.y -= d;
-                note(s, -up, d);
-                flags |= CollidedBelow;
-                if (s.normal.y >= cosLimit - 1e-4f || onWalkableEdge(s)) {
-                    grounded = true;
-                } else {
-                    landedSteep = true;
-                    // Too steep to stand on: slide down along it (after a lift the caller
-                    // cancels the step instead).
-                    if (const float rest = downWanted - d; liftDone == 0 && rest > 1e-6f) {
-                        Vec3 along = -up * rest;
-                        along -= s.normal * glm::dot(along, s.normal);
-                        slide(along, false);
-                    }
-                }
-            }
+        const float d = std::clamp(s.distance - skin, 0.0f, downWanted);
+        c.y -= d;
+        note(s, -kUp, d);
+        flags |= CollidedBelow;
+        if (s.normal.y >= cosLimit - 1e-4f || onWalkableEdge(s)) {
+            grounded = true;
+            return;
         }
-    };
-    passes(grounded_ && walking ? std::max(0.0f, stepOffset) : 0.0f);
-    // Lifted over something only to land on a slope or a ledge too steep to stand on: that was no
-    // step. Walk again without the lift, and the obstacle is a wall.
-    if (liftDone > 0 && landedSteep) passes(0);
+        landedSteep = true;
+        // Too steep to stand on: slide down along it (after a lift the caller cancels the step
+        // instead).
+        if (const float rest = downWanted - d; liftDone == 0 && rest > 1e-6f) {
+            Vec3 along = -kUp * rest;
+            along -= s.normal * glm::dot(along, s.normal);
+            slide(along, false);
+        }
+    }
 
-    const Vec3 end = c - center;
-    tr.setPosition(end);
-    grounded_ = grounded;
-    flags_ = flags;
-    const float dt = e->clock().deltaTime;
-    velocity_ = dt > 0 ? (end - start) / dt : Vec3(0);
-    w.placeOwn(*self, tr.position(), Quat(1, 0, 0, 0));
+    static constexpr Vec3 kUp{0, 1, 0};
+    PhysicsWorld::Impl& w;
+    ColliderRec* self;
+    btConvexShape* shape;
+    // Stand-in for the capsule (without its skin) in the overlap test.
+    btCollisionObject probe;
+    float skin, cosLimit;
+};
 
-    // Tell the character's behaviours what it bumped into, now the move is over.
-    Ref<CharacterController> alive(this);
-    SceneObject& so = object();
+// Tells the character's behaviours what it bumped into, once the move is over. A behaviour may
+// destroy the character or what it hit; the rest are then not told.
+void reportHits(CharacterController& controller, const Hit* hits, int nhits) {
+    Ref<CharacterController> alive(&controller);
+    SceneObject& so = controller.object();
     for (int i = 0; i < nhits && alive; ++i) {
         Ref<Collider> other(hits[i].collider);
         ControllerHit h;
-        h.controller = this;
+        h.controller = &controller;
         h.collider = hits[i].collider;
         h.point = hits[i].point;
         h.normal = hits[i].normal;
@@ -297,7 +274,64 @@ uint32_t CharacterController::move(const Vec3& motion) {
             if (b->isActiveAndEnabled()) b->onControllerColliderHit(h);
         }
     }
-    return flags;
+}
+
+} // namespace
+
+btCollisionShape* CharacterController::createShape(const Vec3&) const {
+    const float r = std::isfinite(radius) && radius > 0 ? radius : 0.5f;
+    const float h = std::max(std::isfinite(height) ? height : 2.0f, 2 * r);
+    return new btCapsuleShape(r, h - 2 * r);
+}
+
+uint32_t CharacterController::move(const Vec3& motion) {
+    Engine* e = Engine::currentOrNull();
+    PhysicsWorld* pw = e ? e->findModule<PhysicsWorld>() : nullptr;
+    ColliderRec* self = link_.rec;
+    if (!pw || !self || !self->own) {
+        if (!warnedDisabled_)
+            logWarning("CharacterController on '{}' moved while disabled; ignored", object().path());
+        warnedDisabled_ = true;
+        return CollidedNone;
+    }
+    warnedDisabled_ = false;
+    if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) {
+        logWarning("CharacterController on '{}': move by a non-finite vector ignored", object().path());
+        return flags_;
+    }
+    if (glm::length(motion) < minMoveDistance) return flags_;
+
+    PhysicsWorld::Impl& w = pw->impl();
+    auto* shape = static_cast<btConvexShape*>(self->sweep ? self->sweep.get() : self->shape.get());
+    const float skin = std::max(0.0f, std::isfinite(skinWidth) ? skinWidth : 0.0f);
+    CapsuleMove m(w, self, shape, skin, std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 90.0f))));
+    Transform& tr = transform();
+    const Vec3 start = tr.position();
+    m.c = start + center;
+    m.leaveOverlaps();
+
+    // Contacts above this height (feet at the start of the move + step offset) are walls, whatever
+    // their normal: the rounded bottom of the capsule must not ride up a step that is too tall.
+    const float halfHeight = std::max(std::isfinite(height) ? height : 2.0f, 2 * radius) * 0.5f;
+    m.stepTop = m.c.y - halfHeight - skin + std::max(0.0f, stepOffset);
+
+    const Vec3 horizontal(motion.x, 0, motion.z);
+    const bool walking = glm::length(horizontal) > 1e-6f;
+    const Vec3 c0 = m.c;
+    m.passes(c0, grounded_ && walking ? std::max(0.0f, stepOffset) : 0.0f, horizontal, motion.y);
+    // Lifted over something only to land on a slope or a ledge too steep to stand on: that was no
+    // step. Walk again without the lift, and the obstacle is a wall.
+    if (m.liftDone > 0 && m.landedSteep) m.passes(c0, 0, horizontal, motion.y);
+
+    const Vec3 end = m.c - center;
+    tr.setPosition(end);
+    grounded_ = m.grounded;
+    flags_ = m.flags;
+    const float dt = e->clock().deltaTime;
+    velocity_ = dt > 0 ? (end - start) / dt : Vec3(0);
+    w.placeOwn(*self, tr.position(), Quat(1, 0, 0, 0));
+    reportHits(*this, m.hits, m.nhits);
+    return m.flags;
 }
 
 HB_TYPE(CharacterController) {

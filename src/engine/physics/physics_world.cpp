@@ -1,10 +1,10 @@
 #include "engine/physics/physics_internal.h"
 
+#include "engine/log/assert.h"
 #include "engine/log/log.h"
 #include "engine/scene/engine.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 namespace hb {
@@ -293,7 +293,7 @@ static void relinkSubtree(PhysicsWorld::Impl& w, SceneObject& root) {
 }
 
 void PhysicsWorld::Impl::addCollider(Collider& c) {
-    assert(!stepping && "the physics world cannot change while Bullet steps it");
+    HB_ASSERT_MSG(!stepping, "the physics world cannot change while Bullet steps it");
     if (c.link_.rec) return;
     auto r = std::make_unique<ColliderRec>();
     r->collider = &c;
@@ -329,7 +329,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
 }
 
 void PhysicsWorld::Impl::removeCollider(Collider& c) {
-    assert(!stepping && "the physics world cannot change while Bullet steps it");
+    HB_ASSERT_MSG(!stepping, "the physics world cannot change while Bullet steps it");
     ColliderRec* r = c.link_.rec;
     if (!r) return;
     unlinkOwn(*r);
@@ -352,7 +352,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
 }
 
 void PhysicsWorld::Impl::addBody(Rigidbody& b) {
-    assert(!stepping && "the physics world cannot change while Bullet steps it");
+    HB_ASSERT_MSG(!stepping, "the physics world cannot change while Bullet steps it");
     if (b.link_.rec) return;
     auto br = std::make_unique<BodyRec>();
     br->body = &b;
@@ -366,7 +366,7 @@ void PhysicsWorld::Impl::addBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::Impl::removeBody(Rigidbody& b) {
-    assert(!stepping && "the physics world cannot change while Bullet steps it");
+    HB_ASSERT_MSG(!stepping, "the physics world cannot change while Bullet steps it");
     BodyRec* br = b.link_.rec;
     if (!br) return;
     if (br->inWorld) {

@@ -207,6 +207,18 @@ struct Renderer::Gl {
     std::vector<Instance> instances;
     std::vector<float> spriteVerts, uiVerts;
     Ref<Camera> camera;
+
+    // Material texture by recipe name (white when none or unknown), made on first use.
+    GLuint materialTexture(const std::string& name, TextureLibrary& library);
+    // The GPU copy of M, uploaded again when M changed; nullptr (one warning per mesh) when M
+    // cannot be drawn.
+    const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& m);
+    // The GPU copy of a UI image, refreshed when the image changed (white when none or broken).
+    GLuint uiTexture(const CpuImage* img);
+    // Merges the static renderers into one mesh per material, in world space.
+    void rebuildStaticBatches(const std::vector<MeshRenderer*>& statics);
+    // Forgets GPU copies of meshes and images nobody drew for a while.
+    void forgetUnused();
 };
 
 namespace {
@@ -445,6 +457,131 @@ void Renderer::drawLine(const Vec3& a, const Vec3& b, const Color& c) {
     if (gl_) lines_.push_back({a, b, c});
 }
 
+GLuint Renderer::Gl::materialTexture(const std::string& name, TextureLibrary& library) {
+    if (name.empty()) return whiteTex;
+    auto it = materialTextures.find(name);
+    if (it != materialTextures.end()) return it->second;
+    const CpuImage* img = library.get(name);
+    const GLuint t = img && imageUsable(*img) ? makeTexture(*img, true) : whiteTex;
+    materialTextures[name] = t;
+    return t;
+}
+
+const GpuMesh* Renderer::Gl::gpuMesh(const std::shared_ptr<const Mesh>& m) {
+    if (!m) return nullptr;
+    auto it = meshes.find(m.get());
+    if (it != meshes.end() && !it->second.owner.expired() && it->second.version == m->version()) {
+        it->second.lastFrame = frame;
+        return &it->second.gpu;
+    }
+    if (it != meshes.end() && it->second.owner.expired()) badMeshes.erase(m.get());
+    std::string why;
+    if (!m->validate(&why)) {
+        if (badMeshes.insert(m.get()).second) logWarning("Renderer: a mesh is not drawn: {}", why);
+        return nullptr;
+    }
+    badMeshes.erase(m.get());
+    std::vector<Vertex> verts;
+    meshVertices(*m, verts);
+    auto& e = meshes[m.get()];
+    deleteMesh(e.gpu);
+    e.gpu = uploadMesh(verts, m->triangles);
+    e.owner = m;
+    e.version = m->version();
+    e.lastFrame = frame;
+    return &e.gpu;
+}
+
+GLuint Renderer::Gl::uiTexture(const CpuImage* img) {
+    if (!img || !imageUsable(*img)) return whiteTex;
+    auto& t = uiTextures[img];
+    if (!t.tex || t.version != img->version || t.w != img->width || t.h != img->height) {
+        if (t.tex) glDeleteTextures(1, &t.tex);
+        t.tex = makeTexture(*img, false);
+        t.version = img->version;
+        t.w = img->width;
+        t.h = img->height;
+    }
+    t.lastFrame = frame;
+    return t.tex;
+}
+
+namespace {
+
+// Appends R's mesh in world space to one static batch. False when the mesh cannot be drawn.
+bool appendWorldMesh(const MeshRenderer& r, std::vector<Vertex>& verts, std::vector<uint32_t>& idx) {
+    const auto mesh = r.drawnMesh();
+    std::string why;
+    if (!mesh->validate(&why)) return false;
+    std::vector<Vertex> local;
+    meshVertices(*mesh, local);
+    const Mat4 m = r.transform().localToWorld();
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+    const uint32_t base = uint32_t(verts.size());
+    for (Vertex v : local) {
+        v.pos = Vec3(m * Vec4(v.pos, 1));
+        const Vec3 n = nm * v.normal;
+        v.normal = glm::length(n) > 1e-12f ? glm::normalize(n) : Vec3{0, 1, 0};
+        verts.push_back(v);
+    }
+    // A mirroring scale flips the winding; turn the triangles back.
+    const bool mirrored = glm::determinant(glm::mat3(m)) < 0;
+    for (size_t t = 0; t + 2 < mesh->triangles.size(); t += 3) {
+        idx.push_back(base + mesh->triangles[t]);
+        idx.push_back(base + mesh->triangles[t + (mirrored ? 2 : 1)]);
+        idx.push_back(base + mesh->triangles[t + (mirrored ? 1 : 2)]);
+    }
+    return true;
+}
+
+} // namespace
+
+void Renderer::Gl::rebuildStaticBatches(const std::vector<MeshRenderer*>& statics) {
+    for (auto& b : staticBatches)
+        deleteMesh(b.gpu);
+    staticBatches.clear();
+    std::vector<std::vector<MeshRenderer*>> groups;
+    std::vector<Material> mats;
+    for (MeshRenderer* r : statics) {
+        size_t i = 0;
+        while (i < mats.size() && !(mats[i] == r->material))
+            ++i;
+        if (i == mats.size()) {
+            mats.push_back(r->material);
+            groups.emplace_back();
+        }
+        groups[i].push_back(r);
+    }
+    for (size_t gi = 0; gi < groups.size(); ++gi) {
+        std::vector<Vertex> verts;
+        std::vector<uint32_t> idx;
+        for (MeshRenderer* r : groups[gi])
+            appendWorldMesh(*r, verts, idx);
+        if (idx.empty()) continue;
+        staticBatches.push_back({uploadMesh(verts, idx), mats[gi], int(idx.size() / 3)});
+    }
+    staticRenderers = int(statics.size());
+}
+
+void Renderer::Gl::forgetUnused() {
+    if (frame % 120 == 0) {
+        for (auto it = meshes.begin(); it != meshes.end();)
+            if (it->second.owner.expired() || frame - it->second.lastFrame > 600) {
+                deleteMesh(it->second.gpu);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+    }
+    for (auto it = uiTextures.begin(); it != uiTextures.end();)
+        if (frame - it->second.lastFrame > 2) {
+            glDeleteTextures(1, &it->second.tex);
+            it = uiTextures.erase(it);
+        } else {
+            ++it;
+        }
+}
+
 namespace {
 
 // Draw items of one frame.
@@ -462,32 +599,137 @@ struct TransparentItem {
     float distance;
     Instance instance;
 };
+// A run of dynamic items with equal mesh, texture and shadow flag: one instanced draw.
+struct DrawGroup {
+    const GpuMesh* mesh;
+    const GpuMesh* shadowMesh;
+    GLuint tex;
+    bool castShadows;
+    size_t first;
+    int count;
+};
+// Sprite vertices drawn with one blend mode.
+struct SpriteRun {
+    size_t first, count;
+    bool additive;
+};
+// UI vertices with one texture and one clip rectangle.
+struct UiRun {
+    GLuint tex;
+    Vec4 clip;
+    size_t first, count;
+};
+
+constexpr uint64_t kFnvBasis = 1469598103934665603ull;
+
+// Everything about a static renderer that its batch bakes in: a change to any of it rebuilds
+// the batches.
+uint64_t hashStatic(uint64_t signature, const MeshRenderer& r) {
+    const Handle h = r.handle();
+    signature = fnv(signature, &h, sizeof h);
+    const Mat4 m = r.transform().localToWorld();
+    signature = fnv(signature, &m, sizeof m);
+    const Material& mat = r.material;
+    signature = fnv(signature, &mat.color, sizeof mat.color);
+    signature = fnv(signature, mat.mainTexture.data(), mat.mainTexture.size());
+    signature = fnv(signature, &mat.tiling, sizeof(Vec2) * 2);
+    signature = fnv(signature, &mat.emission, sizeof mat.emission);
+    const bool flags[2] = {mat.unlit, r.castShadows};
+    signature = fnv(signature, flags, sizeof flags);
+    const auto mesh = r.drawnMesh();
+    const uint64_t mv[2] = {uint64_t(reinterpret_cast<uintptr_t>(mesh.get())), mesh->version()};
+    return fnv(signature, mv, sizeof mv);
+}
+
+// Round primitives get coarser with distance: the size on screen picks the detail (0-2).
+int roundDetail(const Mat4& model, float distance, float tanHalfFov, int screenHeight) {
+    const float radius = 0.5f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                          glm::length(Vec3(model[2]))});
+    const float pixels = radius / (std::max(distance, 0.01f) * tanHalfFov) * float(screenHeight) * 0.5f;
+    return pixels < 40 ? 0 : pixels < 250 ? 1 : 2;
+}
+
+// Appends the six UI vertices of Q (two triangles).
+void pushUiQuad(std::vector<float>& out, const UiQuad& q) {
+    const float fm = float(std::clamp(q.fillMethod, 0, 3)), fa = std::clamp(q.fillAmount, 0.f, 1.f);
+    auto v = [&](float x, float y, float u, float w, float lx, float ly) {
+        out.insert(out.end(), {x, y, u, w, q.color.r, q.color.g, q.color.b, q.color.a, lx, ly, fm, fa});
+    };
+    v(q.min.x, q.min.y, q.uvMin.x, q.uvMin.y, 0, 0);
+    v(q.max.x, q.min.y, q.uvMax.x, q.uvMin.y, 1, 0);
+    v(q.max.x, q.max.y, q.uvMax.x, q.uvMax.y, 1, 1);
+    v(q.min.x, q.min.y, q.uvMin.x, q.uvMin.y, 0, 0);
+    v(q.max.x, q.max.y, q.uvMax.x, q.uvMax.y, 1, 1);
+    v(q.min.x, q.max.y, q.uvMin.x, q.uvMax.y, 0, 1);
+}
+
+// Uploads FLOATS into the stream buffer VBO (bound on return), growing it to twice the need.
+void streamFloats(GLuint vbo, const std::vector<float>& floats, size_t& capacity) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const size_t bytes = floats.size() * sizeof(float);
+    if (bytes > capacity) {
+        capacity = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), floats.data());
+}
 
 } // namespace
 
-void Renderer::render() {
-    if (!gl_ || !gl_->ok || !window_) {
-        lines_.clear();
-        return;
-    }
-    Gl& s = *gl_;
-    ++s.frame;
+// One frame, pass by pass, in the order the banner of renderer.h gives. Lives for one render().
+struct Renderer::Frame {
+    Frame(Renderer& renderer, int width, int height) : r(renderer), s(*renderer.gl_), W(width), H(height) {}
+
+    void prepareTargets();
+    void findCameraAndLight();
+    void gatherRenderers();
+    void uploadInstances();
+    void shadowPass();
+    void cameraPass();
+    void postPass();
+    void uiPass();
+    void present();
+
+    Renderer& r;
+    Gl& s;
     RenderStats st;
-    int W = 0, H = 0;
-    window_->drawableSize(W, H);
-    if (W <= 0 || H <= 0) {
-        lines_.clear();
-        return; // minimised
-    }
+    const int W, H;                               // drawable pixels
+    int quality = 0, samples = 1, sw = 1, sh = 1; // the quality's settings and scene size
+    Camera* cam = nullptr;
+    Light* light = nullptr;
+    Vec3 camPos{0};
+    std::vector<MeshRenderer*> statics;
+    uint64_t staticSignature = kFnvBasis;
+    std::vector<DynamicItem> dynamics;
+    std::vector<TransparentItem> transparents;
+    std::vector<DrawGroup> groups;
+    size_t transFirst = 0; // first transparent instance in the instance buffer
+    bool shadows = false;
+    Mat4 lightViewProj{1}, viewProj{1};
+
+private:
+    void ensureShadowMap(int size);
+    void addRenderer(MeshRenderer& mr, float tanHalfFov);
+    void groupDynamics(size_t firstInstance);
+    void drawInstanced(const GpuMesh& g, size_t first, int count);
+    void setLitUniforms();
+    void drawOpaque();
+    size_t buildSprites(std::vector<SpriteRun>& runs);
+    void drawSprites();
+    void drawTransparent();
+    void bloomAndGrade();
+};
+
+// Off-screen targets for the quality level and the window size, remade when either changes.
+void Renderer::Frame::prepareTargets() {
     st.width = W;
     st.height = H;
-
-    // Targets for the quality level and size ------------------------------------------------
-    const int quality = std::clamp(Application::qualityLevel(), 0, 2);
+    quality = std::clamp(Application::qualityLevel(), 0, 2);
     const float scale = quality == 0 ? 0.75f : 1.0f;
-    const int samples = quality == 2 ? 4 : 1;
+    samples = quality == 2 ? 4 : 1;
     const int shadowSize = quality == 0 ? 0 : quality == 1 ? 1024 : 2048;
-    const int sw = std::max(1, int(float(W) * scale)), sh = std::max(1, int(float(H) * scale));
+    sw = std::max(1, int(float(W) * scale));
+    sh = std::max(1, int(float(H) * scale));
     st.sceneWidth = sw;
     st.sceneHeight = sh;
     if (quality != s.quality || W != s.width || H != s.height) {
@@ -502,36 +744,38 @@ void Renderer::render() {
         s.width = W;
         s.height = H;
     }
-    if (shadowSize != s.shadowSize) {
-        if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
-        if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
-        s.shadowFbo = s.shadowTex = 0;
-        s.shadowSize = shadowSize;
-        if (shadowSize > 0) {
-            glGenTextures(1, &s.shadowTex);
-            glBindTexture(GL_TEXTURE_2D, s.shadowTex);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize, shadowSize, 0,
-                         GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
-            // Linear filtering on a comparison texture gives 2x2 percentage-closer filtering.
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-            glGenFramebuffers(1, &s.shadowFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTex, 0);
-            glDrawBuffer(GL_NONE);
-            glReadBuffer(GL_NONE);
-        }
-    }
+    if (shadowSize != s.shadowSize) ensureShadowMap(shadowSize);
+}
 
-    // The camera ------------------------------------------------------------------------------
+void Renderer::Frame::ensureShadowMap(int size) {
+    if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
+    if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
+    s.shadowFbo = s.shadowTex = 0;
+    s.shadowSize = size;
+    if (size <= 0) return;
+    glGenTextures(1, &s.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, s.shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                 nullptr);
+    // Linear filtering on a comparison texture gives 2x2 percentage-closer filtering.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &s.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+}
+
+// The enabled camera of greatest depth (the main camera on a tie) and the first enabled light.
+void Renderer::Frame::findCameraAndLight() {
     Engine& eng = Engine::current();
     std::vector<Camera*> cams;
     eng.findObjectsOfType(cams);
-    Camera* cam = nullptr;
     for (Camera* c : cams) {
         if (!c->enabled()) continue;
         if (!cam || c->depth > cam->depth ||
@@ -541,163 +785,65 @@ void Renderer::render() {
     s.camera = cam;
     std::vector<Light*> lights;
     eng.findObjectsOfType(lights);
-    Light* light = nullptr;
     for (Light* l : lights)
         if (l->enabled()) {
             light = l;
             break;
         }
+    camPos = cam ? cam->transform().position() : Vec3{0};
+}
 
-    // Material textures by recipe name (white when none or unknown).
-    auto textureFor = [&](const std::string& name) -> GLuint {
-        if (name.empty()) return s.whiteTex;
-        auto it = s.materialTextures.find(name);
-        if (it != s.materialTextures.end()) return it->second;
-        const CpuImage* img = textures_.get(name);
-        const GLuint t = img && imageUsable(*img) ? makeTexture(*img, true) : s.whiteTex;
-        s.materialTextures[name] = t;
-        return t;
-    };
-    auto gpuFor = [&](const std::shared_ptr<const Mesh>& m) -> const GpuMesh* {
-        if (!m) return nullptr;
-        auto it = s.meshes.find(m.get());
-        if (it != s.meshes.end() && !it->second.owner.expired() && it->second.version == m->version()) {
-            it->second.lastFrame = s.frame;
-            return &it->second.gpu;
-        }
-        if (it != s.meshes.end() && it->second.owner.expired()) s.badMeshes.erase(m.get());
-        std::string why;
-        if (!m->validate(&why)) {
-            if (s.badMeshes.insert(m.get()).second) logWarning("Renderer: a mesh is not drawn: {}", why);
-            return nullptr;
-        }
-        s.badMeshes.erase(m.get());
-        std::vector<Vertex> verts;
-        meshVertices(*m, verts);
-        auto& e = s.meshes[m.get()];
-        deleteMesh(e.gpu);
-        e.gpu = uploadMesh(verts, m->triangles);
-        e.owner = m;
-        e.version = m->version();
-        e.lastFrame = s.frame;
-        return &e.gpu;
-    };
-
-    // Gather renderers ------------------------------------------------------------------------
+// Sorts the enabled renderers into statics (merged into batches), dynamic and transparent items.
+void Renderer::Frame::gatherRenderers() {
     std::vector<MeshRenderer*> renderers;
-    eng.findObjectsOfType(renderers);
-    std::vector<MeshRenderer*> statics;
-    std::vector<DynamicItem> dynamics;
-    std::vector<TransparentItem> transparents;
-    const Vec3 camPos = cam ? cam->transform().position() : Vec3{0};
+    Engine::current().findObjectsOfType(renderers);
     const float tanHalfFov =
         cam ? std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.f, 179.f)) * 0.5f) : 1.f;
-    uint64_t signature = 1469598103934665603ull;
-    for (MeshRenderer* r : renderers) {
-        if (!r->enabled()) continue;
-        ++st.renderers;
-        MeshBlendShapes* bs = r->object().getComponent<MeshBlendShapes>();
-        // Round primitives stay out of the merge: instancing already draws them in few calls,
-        // and outside a batch they keep their distance-based detail.
-        const bool round = !r->mesh() && r->primitive != PrimitiveKind::Box &&
-                           r->primitive != PrimitiveKind::Plane && r->primitive != PrimitiveKind::Quad;
-        if (r->isStatic && !r->material.transparent && !bs && !round) {
-            statics.push_back(r);
-            const Handle h = r->handle();
-            signature = fnv(signature, &h, sizeof h);
-            const Mat4 m = r->transform().localToWorld();
-            signature = fnv(signature, &m, sizeof m);
-            const Material& mat = r->material;
-            signature = fnv(signature, &mat.color, sizeof mat.color);
-            signature = fnv(signature, mat.mainTexture.data(), mat.mainTexture.size());
-            signature = fnv(signature, &mat.tiling, sizeof(Vec2) * 2);
-            signature = fnv(signature, &mat.emission, sizeof mat.emission);
-            const bool flags[2] = {mat.unlit, r->castShadows};
-            signature = fnv(signature, flags, sizeof flags);
-            const auto mesh = r->drawnMesh();
-            const uint64_t mv[2] = {uint64_t(reinterpret_cast<uintptr_t>(mesh.get())), mesh->version()};
-            signature = fnv(signature, mv, sizeof mv);
-            continue;
-        }
-        const Mat4 model = r->transform().localToWorld();
-        const float distance = glm::length(Vec3(model[3]) - camPos);
-        // Round primitives get coarser with distance: the size on screen picks the detail, and
-        // shadows use one step coarser still.
-        int detail = 1;
-        if (!r->mesh() && !bs && cam) {
-            const float radius = 0.5f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                                                  glm::length(Vec3(model[2]))});
-            const float pixels = radius / (std::max(distance, 0.01f) * tanHalfFov) * float(H) * 0.5f;
-            detail = pixels < 40 ? 0 : pixels < 250 ? 1 : 2;
-        }
-        std::shared_ptr<const Mesh> mesh = r->drawnMesh(detail);
-        if (bs) mesh = bs->apply(mesh);
-        const GpuMesh* g = gpuFor(mesh);
-        if (!g || g->indexCount == 0) continue;
-        const Instance in = makeInstance(model, r->material);
-        const GLuint tex = textureFor(r->material.mainTexture);
-        if (r->material.transparent) {
-            transparents.push_back({g, tex, distance, in});
-        } else {
-            const GpuMesh* shadowMesh = detail > 0 ? gpuFor(r->drawnMesh(detail - 1)) : g;
-            dynamics.push_back(
-                {g, shadowMesh ? shadowMesh : g, tex, r->castShadows && !r->material.unlit, distance, in});
-        }
-    }
+    for (MeshRenderer* mr : renderers)
+        if (mr->enabled()) addRenderer(*mr, tanHalfFov);
 
     // Static batches: rebuilt only when the set of static objects changes.
-    if (signature != s.staticSignature) {
-        for (auto& b : s.staticBatches)
-            deleteMesh(b.gpu);
-        s.staticBatches.clear();
-        std::vector<std::vector<MeshRenderer*>> groups;
-        std::vector<Material> mats;
-        for (MeshRenderer* r : statics) {
-            size_t i = 0;
-            while (i < mats.size() && !(mats[i] == r->material))
-                ++i;
-            if (i == mats.size()) {
-                mats.push_back(r->material);
-                groups.emplace_back();
-            }
-            groups[i].push_back(r);
-        }
-        for (size_t gi = 0; gi < groups.size(); ++gi) {
-            std::vector<Vertex> verts;
-            std::vector<uint32_t> idx;
-            for (MeshRenderer* r : groups[gi]) {
-                const auto mesh = r->drawnMesh();
-                std::string why;
-                if (!mesh->validate(&why)) continue;
-                std::vector<Vertex> local;
-                meshVertices(*mesh, local);
-                const Mat4 m = r->transform().localToWorld();
-                const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-                const uint32_t base = uint32_t(verts.size());
-                for (Vertex v : local) {
-                    v.pos = Vec3(m * Vec4(v.pos, 1));
-                    const Vec3 n = nm * v.normal;
-                    v.normal = glm::length(n) > 1e-12f ? glm::normalize(n) : Vec3{0, 1, 0};
-                    verts.push_back(v);
-                }
-                // A mirroring scale flips the winding; turn the triangles back.
-                const bool mirrored = glm::determinant(glm::mat3(m)) < 0;
-                for (size_t t = 0; t + 2 < mesh->triangles.size(); t += 3) {
-                    idx.push_back(base + mesh->triangles[t]);
-                    idx.push_back(base + mesh->triangles[t + (mirrored ? 2 : 1)]);
-                    idx.push_back(base + mesh->triangles[t + (mirrored ? 1 : 2)]);
-                }
-            }
-            if (idx.empty()) continue;
-            s.staticBatches.push_back({uploadMesh(verts, idx), mats[gi], int(idx.size() / 3)});
-        }
-        s.staticSignature = signature;
-        s.staticRenderers = int(statics.size());
+    if (staticSignature != s.staticSignature) {
+        s.rebuildStaticBatches(statics);
+        s.staticSignature = staticSignature;
     }
     st.staticBatches = int(s.staticBatches.size());
     st.staticRenderers = s.staticRenderers;
+}
 
-    // Instances: static batches first, then dynamic groups, then transparent objects.
+void Renderer::Frame::addRenderer(MeshRenderer& mr, float tanHalfFov) {
+    ++st.renderers;
+    MeshBlendShapes* bs = mr.object().getComponent<MeshBlendShapes>();
+    // Round primitives stay out of the merge: instancing already draws them in few calls,
+    // and outside a batch they keep their distance-based detail.
+    const bool round = !mr.mesh() && mr.primitive != PrimitiveKind::Box &&
+                       mr.primitive != PrimitiveKind::Plane && mr.primitive != PrimitiveKind::Quad;
+    if (mr.isStatic && !mr.material.transparent && !bs && !round) {
+        statics.push_back(&mr);
+        staticSignature = hashStatic(staticSignature, mr);
+        return;
+    }
+    const Mat4 model = mr.transform().localToWorld();
+    const float distance = glm::length(Vec3(model[3]) - camPos);
+    // Shadows use one step of detail coarser than the picture.
+    const int detail = !mr.mesh() && !bs && cam ? roundDetail(model, distance, tanHalfFov, H) : 1;
+    std::shared_ptr<const Mesh> mesh = mr.drawnMesh(detail);
+    if (bs) mesh = bs->apply(mesh);
+    const GpuMesh* g = s.gpuMesh(mesh);
+    if (!g || g->indexCount == 0) return;
+    const Instance in = makeInstance(model, mr.material);
+    const GLuint tex = s.materialTexture(mr.material.mainTexture, r.textures_);
+    if (mr.material.transparent) {
+        transparents.push_back({g, tex, distance, in});
+    } else {
+        const GpuMesh* shadowMesh = detail > 0 ? s.gpuMesh(mr.drawnMesh(detail - 1)) : g;
+        dynamics.push_back(
+            {g, shadowMesh ? shadowMesh : g, tex, mr.castShadows && !mr.material.unlit, distance, in});
+    }
+}
+
+// Instances: static batches first, then dynamic groups, then transparent objects.
+void Renderer::Frame::uploadInstances() {
     std::sort(dynamics.begin(), dynamics.end(), [](const DynamicItem& a, const DynamicItem& b) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.tex != b.tex) return a.tex < b.tex;
@@ -712,7 +858,7 @@ void Renderer::render() {
     const size_t dynFirst = s.instances.size();
     for (auto& d : dynamics)
         s.instances.push_back(d.instance);
-    const size_t transFirst = s.instances.size();
+    transFirst = s.instances.size();
     for (auto& t : transparents)
         s.instances.push_back(t.instance);
     glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuf);
@@ -723,36 +869,31 @@ void Renderer::render() {
     if (!s.instances.empty())
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(s.instances.size() * sizeof(Instance)),
                         s.instances.data());
+    groupDynamics(dynFirst);
+}
 
-    // Runs of equal mesh + texture become one instanced draw.
-    struct Group {
-        const GpuMesh* mesh;
-        const GpuMesh* shadowMesh;
-        GLuint tex;
-        bool castShadows;
-        size_t first;
-        int count;
-    };
-    std::vector<Group> groups;
+// Runs of equal mesh + texture become one instanced draw.
+void Renderer::Frame::groupDynamics(size_t firstInstance) {
     for (size_t i = 0; i < dynamics.size(); ++i) {
         const auto& d = dynamics[i];
         if (!groups.empty() && groups.back().mesh == d.mesh && groups.back().tex == d.tex &&
             groups.back().castShadows == d.castShadows)
             ++groups.back().count;
         else
-            groups.push_back({d.mesh, d.shadowMesh, d.tex, d.castShadows, dynFirst + i, 1});
+            groups.push_back({d.mesh, d.shadowMesh, d.tex, d.castShadows, firstInstance + i, 1});
     }
+}
 
-    auto drawInstanced = [&](const GpuMesh& g, size_t first, int count) {
-        glBindVertexArray(g.vao);
-        bindInstances(s.instanceBuf, first);
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
-        ++st.drawCalls;
-    };
+void Renderer::Frame::drawInstanced(const GpuMesh& g, size_t first, int count) {
+    glBindVertexArray(g.vao);
+    bindInstances(s.instanceBuf, first);
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+    ++st.drawCalls;
+}
 
-    // Shadow map ------------------------------------------------------------------------------
-    Mat4 lightViewProj(1);
-    const bool shadows = cam && light && light->castShadows && s.shadowSize > 0;
+// The light's depth map around the part of the world in front of the camera (quality 1-2).
+void Renderer::Frame::shadowPass() {
+    shadows = cam && light && light->castShadows && s.shadowSize > 0;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -761,36 +902,37 @@ void Renderer::render() {
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    if (shadows) {
-        const Vec3 dir = glm::normalize(light->transform().forward());
-        const float radius = std::max(1.f, light->shadowDistance * 0.5f);
-        const Vec3 centre = camPos + cam->transform().forward() * radius;
-        const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
-        const Mat4 lv = glm::lookAtLH(centre - dir * radius * 3.f, centre, up);
-        Mat4 lp = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 6.f);
-        // Snap to whole shadow texels so edges do not crawl as the camera moves.
-        Vec4 o = lp * lv * Vec4(0, 0, 0, 1);
-        const float half = float(s.shadowSize) * 0.5f;
-        lp[3][0] += (std::round(o.x * half) - o.x * half) / half;
-        lp[3][1] += (std::round(o.y * half) - o.y * half) / half;
-        lightViewProj = lp * lv;
-        glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-        glViewport(0, 0, s.shadowSize, s.shadowSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glUseProgram(s.depth);
-        glUniformMatrix4fv(s.depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        const int before = st.drawCalls;
-        for (size_t i = 0; i < s.staticBatches.size(); ++i)
-            if (!s.staticBatches[i].material.unlit) drawInstanced(s.staticBatches[i].gpu, i, 1);
-        for (auto& g : groups)
-            if (g.castShadows) drawInstanced(*g.shadowMesh, g.first, g.count);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        st.shadowDrawCalls = st.drawCalls - before;
-    }
+    if (!shadows) return;
+    const Vec3 dir = glm::normalize(light->transform().forward());
+    const float radius = std::max(1.f, light->shadowDistance * 0.5f);
+    const Vec3 centre = camPos + cam->transform().forward() * radius;
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    const Mat4 lv = glm::lookAtLH(centre - dir * radius * 3.f, centre, up);
+    Mat4 lp = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 6.f);
+    // Snap to whole shadow texels so edges do not crawl as the camera moves.
+    Vec4 o = lp * lv * Vec4(0, 0, 0, 1);
+    const float half = float(s.shadowSize) * 0.5f;
+    lp[3][0] += (std::round(o.x * half) - o.x * half) / half;
+    lp[3][1] += (std::round(o.y * half) - o.y * half) / half;
+    lightViewProj = lp * lv;
+    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+    glViewport(0, 0, s.shadowSize, s.shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(s.depth);
+    glUniformMatrix4fv(s.depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    const int before = st.drawCalls;
+    for (size_t i = 0; i < s.staticBatches.size(); ++i)
+        if (!s.staticBatches[i].material.unlit) drawInstanced(s.staticBatches[i].gpu, i, 1);
+    for (auto& g : groups)
+        if (g.castShadows) drawInstanced(*g.shadowMesh, g.first, g.count);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    st.shadowDrawCalls = st.drawCalls - before;
+}
 
-    // The camera's pass -----------------------------------------------------------------------
+// The scene through the camera into the off-screen target: opaque, sprites, transparent.
+void Renderer::Frame::cameraPass() {
     const Target& sceneTarget = samples > 1 ? s.sceneMsaa : s.scene;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.fbo);
     glViewport(0, 0, sw, sh);
@@ -798,133 +940,143 @@ void Renderer::render() {
     glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const int sceneBefore = st.drawCalls;
-    Mat4 view(1), viewProj(1);
     if (cam) {
-        view = cam->viewMatrix();
+        const Mat4 view = cam->viewMatrix();
         viewProj = cam->projectionMatrix(float(W) / float(H)) * view;
-        glUseProgram(s.lit);
-        glUniformMatrix4fv(s.litViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(s.litLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        glUniform1i(s.litShadows, shadows ? (quality == 2 ? 4 : 1) : 0);
-        glUniform1f(s.litShadowStrength, light ? std::clamp(light->shadowStrength, 0.f, 1.f) : 0.f);
-        glUniform2f(s.litShadowTexel, shadows ? 1.f / float(s.shadowSize) : 0.f,
-                    shadows ? 1.f / float(s.shadowSize) : 0.f);
-        const Vec3 toLight =
-            light ? -glm::normalize(light->transform().forward()) : glm::normalize(Vec3{0.3f, 0.8f, -0.5f});
-        const Color lc = light ? light->color : Color{1, 1, 1, 1};
-        const float li = light ? light->intensity : 0.8f;
-        const Color amb = light ? light->ambientColor : Color{0.4f, 0.4f, 0.45f, 1};
-        glUniform3f(s.litLightDir, toLight.x, toLight.y, toLight.z);
-        glUniform3f(s.litLightColor, lc.r * li, lc.g * li, lc.b * li);
-        glUniform3f(s.litAmbient, amb.r, amb.g, amb.b);
-        glUniform1i(s.litTex, 0);
-        glUniform1i(s.litShadow, 1);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadows ? s.shadowTex : 0);
-        glActiveTexture(GL_TEXTURE0);
-
-        for (size_t i = 0; i < s.staticBatches.size(); ++i) {
-            glBindTexture(GL_TEXTURE_2D, textureFor(s.staticBatches[i].material.mainTexture));
-            drawInstanced(s.staticBatches[i].gpu, i, 1);
-            st.triangles += s.staticBatches[i].triangles;
-        }
-        for (auto& g : groups) {
-            glBindTexture(GL_TEXTURE_2D, g.tex);
-            drawInstanced(*g.mesh, g.first, g.count);
-            st.triangles += int64_t(g.mesh->indexCount / 3) * g.count;
-        }
-
-        // Particles and lines: camera-facing sprites, blended, depth-tested but not written.
-        s.spriteVerts.clear();
-        struct SpriteRun {
-            size_t first, count;
-            bool additive;
-        };
-        std::vector<SpriteRun> runs;
-        std::vector<ParticleEmitter*> emitters;
-        eng.findObjectsOfType(emitters);
-        const Vec3 cr = cam->transform().right(), cu = cam->transform().up();
-        auto push = [&](const Vec3& p, float u, float v, const Vec4& c) {
-            s.spriteVerts.insert(s.spriteVerts.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
-        };
-        for (ParticleEmitter* e : emitters) {
-            if (!e->enabled() || e->particles().empty()) continue;
-            const size_t first = s.spriteVerts.size() / 9;
-            const float hs = e->size * 0.5f;
-            for (const Particle& p : e->particles()) {
-                const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
-                const Vec4 c = glm::mix(toVec4(e->color), toVec4(e->endColor), t);
-                const Vec3 a = p.position + (-cr - cu) * hs, b = p.position + (cr - cu) * hs;
-                const Vec3 d = p.position + (cr + cu) * hs, f = p.position + (-cr + cu) * hs;
-                push(a, 0, 0, c);
-                push(b, 1, 0, c);
-                push(d, 1, 1, c);
-                push(a, 0, 0, c);
-                push(d, 1, 1, c);
-                push(f, 0, 1, c);
-            }
-            st.particles += int(e->particles().size());
-            runs.push_back({first, s.spriteVerts.size() / 9 - first, e->additive});
-        }
-        const size_t lineFirst = s.spriteVerts.size() / 9;
-        for (const Line& l : lines_) {
-            push(l.a, 0.5f, 0.5f, toVec4(l.c));
-            push(l.b, 0.5f, 0.5f, toVec4(l.c));
-        }
-        if (!s.spriteVerts.empty()) {
-            glBindVertexArray(s.spriteVao);
-            glBindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
-            const size_t bytes = s.spriteVerts.size() * sizeof(float);
-            if (bytes > s.spriteCap) {
-                s.spriteCap = bytes * 2;
-                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.spriteCap), nullptr, GL_STREAM_DRAW);
-            }
-            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), s.spriteVerts.data());
-            glUseProgram(s.sprite);
-            glUniformMatrix4fv(s.spriteViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-            glEnable(GL_BLEND);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            for (const SpriteRun& r : runs) {
-                if (r.additive)
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                else
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(r.count));
-                ++st.drawCalls;
-                st.triangles += int64_t(r.count / 3);
-            }
-            if (!lines_.empty()) {
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDrawArrays(GL_LINES, GLint(lineFirst), GLsizei(lines_.size() * 2));
-                ++st.drawCalls;
-            }
-            glDepthMask(GL_TRUE);
-            glDisable(GL_BLEND);
-        }
-
-        // Transparent objects, far to near, both faces.
-        if (!transparents.empty()) {
-            glUseProgram(s.lit);
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            for (size_t i = 0; i < transparents.size(); ++i) {
-                glBindTexture(GL_TEXTURE_2D, transparents[i].tex);
-                drawInstanced(*transparents[i].mesh, transFirst + i, 1);
-                st.triangles += transparents[i].mesh->indexCount / 3;
-            }
-            glDepthMask(GL_TRUE);
-            glDisable(GL_BLEND);
-        }
+        setLitUniforms();
+        drawOpaque();
+        drawSprites();
+        drawTransparent();
         glEnable(GL_CULL_FACE);
     }
-    lines_.clear();
+    r.lines_.clear();
     st.sceneDrawCalls = st.drawCalls - sceneBefore;
     glBindVertexArray(0);
+}
 
-    // Resolve, post-processing or a plain copy into the final picture ---------------------------
+// The lit program with this frame's camera, light and shadow map.
+void Renderer::Frame::setLitUniforms() {
+    glUseProgram(s.lit);
+    glUniformMatrix4fv(s.litViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(s.litLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform1i(s.litShadows, shadows ? (quality == 2 ? 4 : 1) : 0);
+    glUniform1f(s.litShadowStrength, light ? std::clamp(light->shadowStrength, 0.f, 1.f) : 0.f);
+    glUniform2f(s.litShadowTexel, shadows ? 1.f / float(s.shadowSize) : 0.f,
+                shadows ? 1.f / float(s.shadowSize) : 0.f);
+    const Vec3 toLight =
+        light ? -glm::normalize(light->transform().forward()) : glm::normalize(Vec3{0.3f, 0.8f, -0.5f});
+    const Color lc = light ? light->color : Color{1, 1, 1, 1};
+    const float li = light ? light->intensity : 0.8f;
+    const Color amb = light ? light->ambientColor : Color{0.4f, 0.4f, 0.45f, 1};
+    glUniform3f(s.litLightDir, toLight.x, toLight.y, toLight.z);
+    glUniform3f(s.litLightColor, lc.r * li, lc.g * li, lc.b * li);
+    glUniform3f(s.litAmbient, amb.r, amb.g, amb.b);
+    glUniform1i(s.litTex, 0);
+    glUniform1i(s.litShadow, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? s.shadowTex : 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::Frame::drawOpaque() {
+    for (size_t i = 0; i < s.staticBatches.size(); ++i) {
+        glBindTexture(GL_TEXTURE_2D, s.materialTexture(s.staticBatches[i].material.mainTexture, r.textures_));
+        drawInstanced(s.staticBatches[i].gpu, i, 1);
+        st.triangles += s.staticBatches[i].triangles;
+    }
+    for (auto& g : groups) {
+        glBindTexture(GL_TEXTURE_2D, g.tex);
+        drawInstanced(*g.mesh, g.first, g.count);
+        st.triangles += int64_t(g.mesh->indexCount / 3) * g.count;
+    }
+}
+
+// Camera-facing quads of every live particle, then this frame's debug lines, into the sprite
+// vertices. Returns the first vertex of the lines.
+size_t Renderer::Frame::buildSprites(std::vector<SpriteRun>& runs) {
+    s.spriteVerts.clear();
+    std::vector<ParticleEmitter*> emitters;
+    Engine::current().findObjectsOfType(emitters);
+    const Vec3 cr = cam->transform().right(), cu = cam->transform().up();
+    auto push = [&](const Vec3& p, float u, float v, const Vec4& c) {
+        s.spriteVerts.insert(s.spriteVerts.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
+    };
+    for (ParticleEmitter* e : emitters) {
+        if (!e->enabled() || e->particles().empty()) continue;
+        const size_t first = s.spriteVerts.size() / 9;
+        const float hs = e->size * 0.5f;
+        for (const Particle& p : e->particles()) {
+            const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
+            const Vec4 c = glm::mix(toVec4(e->color), toVec4(e->endColor), t);
+            const Vec3 a = p.position + (-cr - cu) * hs, b = p.position + (cr - cu) * hs;
+            const Vec3 d = p.position + (cr + cu) * hs, f = p.position + (-cr + cu) * hs;
+            push(a, 0, 0, c);
+            push(b, 1, 0, c);
+            push(d, 1, 1, c);
+            push(a, 0, 0, c);
+            push(d, 1, 1, c);
+            push(f, 0, 1, c);
+        }
+        st.particles += int(e->particles().size());
+        runs.push_back({first, s.spriteVerts.size() / 9 - first, e->additive});
+    }
+    const size_t lineFirst = s.spriteVerts.size() / 9;
+    for (const Line& l : r.lines_) {
+        push(l.a, 0.5f, 0.5f, toVec4(l.c));
+        push(l.b, 0.5f, 0.5f, toVec4(l.c));
+    }
+    return lineFirst;
+}
+
+// Particles and lines: camera-facing sprites, blended, depth-tested but not written.
+void Renderer::Frame::drawSprites() {
+    std::vector<SpriteRun> runs;
+    const size_t lineFirst = buildSprites(runs);
+    if (s.spriteVerts.empty()) return;
+    glBindVertexArray(s.spriteVao);
+    streamFloats(s.spriteVbo, s.spriteVerts, s.spriteCap);
+    glUseProgram(s.sprite);
+    glUniformMatrix4fv(s.spriteViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    for (const SpriteRun& run : runs) {
+        if (run.additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
+        ++st.drawCalls;
+        st.triangles += int64_t(run.count / 3);
+    }
+    if (!r.lines_.empty()) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_LINES, GLint(lineFirst), GLsizei(r.lines_.size() * 2));
+        ++st.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+// Transparent objects, far to near, both faces.
+void Renderer::Frame::drawTransparent() {
+    if (transparents.empty()) return;
+    glUseProgram(s.lit);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    for (size_t i = 0; i < transparents.size(); ++i) {
+        glBindTexture(GL_TEXTURE_2D, transparents[i].tex);
+        drawInstanced(*transparents[i].mesh, transFirst + i, 1);
+        st.triangles += transparents[i].mesh->indexCount / 3;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+// Resolve, post-processing or a plain copy into the final picture.
+void Renderer::Frame::postPass() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     if (samples > 1) {
@@ -934,151 +1086,131 @@ void Renderer::render() {
     }
     const int postBefore = st.drawCalls;
     if (cam && cam->postProcessing) {
-        glBindVertexArray(s.emptyVao);
-        glActiveTexture(GL_TEXTURE0);
-        glBindFramebuffer(GL_FRAMEBUFFER, s.bloomA.fbo);
-        glViewport(0, 0, s.bloomA.w, s.bloomA.h);
-        glUseProgram(s.bright);
-        glUniform1i(s.brightScene, 0);
-        glUniform1f(s.brightThreshold, cam->bloomThreshold);
-        glBindTexture(GL_TEXTURE_2D, s.scene.tex);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glUseProgram(s.blur);
-        glUniform1i(s.blurSrc, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, s.bloomB.fbo);
-        glUniform2f(s.blurStep, 1.f / float(s.bloomA.w), 0);
-        glBindTexture(GL_TEXTURE_2D, s.bloomA.tex);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindFramebuffer(GL_FRAMEBUFFER, s.bloomA.fbo);
-        glUniform2f(s.blurStep, 0, 1.f / float(s.bloomA.h));
-        glBindTexture(GL_TEXTURE_2D, s.bloomB.tex);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindFramebuffer(GL_FRAMEBUFFER, s.finalTarget.fbo);
-        glViewport(0, 0, W, H);
-        glUseProgram(s.composite);
-        glUniform1i(s.compScene, 0);
-        glUniform1i(s.compBloom, 1);
-        glUniform1f(s.compBloomIntensity, std::max(0.f, cam->bloomIntensity));
-        glUniform1f(s.compExposure, cam->exposure);
-        glUniform1f(s.compContrast, cam->contrast);
-        glUniform1f(s.compSaturation, cam->saturation);
-        glUniform3f(s.compTint, cam->tint.r, cam->tint.g, cam->tint.b);
-        glBindTexture(GL_TEXTURE_2D, s.scene.tex);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, s.bloomA.tex);
-        glActiveTexture(GL_TEXTURE0);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        st.drawCalls += 4;
+        bloomAndGrade();
     } else {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scene.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.finalTarget.fbo);
         glBlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, sw == W ? GL_NEAREST : GL_LINEAR);
     }
     st.postDrawCalls = st.drawCalls - postBefore;
+}
 
-    // UI ----------------------------------------------------------------------------------------
+// Bright parts at half size, blurred across then down, added back with the camera's grading.
+void Renderer::Frame::bloomAndGrade() {
+    glBindVertexArray(s.emptyVao);
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.bloomA.fbo);
+    glViewport(0, 0, s.bloomA.w, s.bloomA.h);
+    glUseProgram(s.bright);
+    glUniform1i(s.brightScene, 0);
+    glUniform1f(s.brightThreshold, cam->bloomThreshold);
+    glBindTexture(GL_TEXTURE_2D, s.scene.tex);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUseProgram(s.blur);
+    glUniform1i(s.blurSrc, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.bloomB.fbo);
+    glUniform2f(s.blurStep, 1.f / float(s.bloomA.w), 0);
+    glBindTexture(GL_TEXTURE_2D, s.bloomA.tex);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.bloomA.fbo);
+    glUniform2f(s.blurStep, 0, 1.f / float(s.bloomA.h));
+    glBindTexture(GL_TEXTURE_2D, s.bloomB.tex);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.finalTarget.fbo);
+    glViewport(0, 0, W, H);
+    glUseProgram(s.composite);
+    glUniform1i(s.compScene, 0);
+    glUniform1i(s.compBloom, 1);
+    glUniform1f(s.compBloomIntensity, std::max(0.f, cam->bloomIntensity));
+    glUniform1f(s.compExposure, cam->exposure);
+    glUniform1f(s.compContrast, cam->contrast);
+    glUniform1f(s.compSaturation, cam->saturation);
+    glUniform3f(s.compTint, cam->tint.r, cam->tint.g, cam->tint.b);
+    glBindTexture(GL_TEXTURE_2D, s.scene.tex);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, s.bloomA.tex);
+    glActiveTexture(GL_TEXTURE0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    st.drawCalls += 4;
+}
+
+// The UI draw list over the final picture, at full resolution: one draw per texture and clip.
+void Renderer::Frame::uiPass() {
     glBindFramebuffer(GL_FRAMEBUFFER, s.finalTarget.fbo);
     glViewport(0, 0, W, H);
     UiDrawList list;
     if (auto& source = uiDrawSource()) source(W, H, list);
     st.uiQuads = int(list.quads.size());
-    if (!list.quads.empty()) {
-        auto texFor = [&](const CpuImage* img) -> GLuint {
-            if (!img || !imageUsable(*img)) return s.whiteTex;
-            auto& t = s.uiTextures[img];
-            if (!t.tex || t.version != img->version || t.w != img->width || t.h != img->height) {
-                if (t.tex) glDeleteTextures(1, &t.tex);
-                t.tex = makeTexture(*img, false);
-                t.version = img->version;
-                t.w = img->width;
-                t.h = img->height;
-            }
-            t.lastFrame = s.frame;
-            return t.tex;
-        };
-        struct UiRun {
-            GLuint tex;
-            Vec4 clip;
-            size_t first, count;
-        };
-        std::vector<UiRun> runs;
-        s.uiVerts.clear();
-        for (const UiQuad& q : list.quads) {
-            const GLuint tex = texFor(q.image);
-            const size_t first = s.uiVerts.size() / 12;
-            if (runs.empty() || runs.back().tex != tex || runs.back().clip != q.clip)
-                runs.push_back({tex, q.clip, first, 0});
-            runs.back().count += 6;
-            const float fm = float(std::clamp(q.fillMethod, 0, 3)), fa = std::clamp(q.fillAmount, 0.f, 1.f);
-            auto v = [&](float x, float y, float u, float w, float lx, float ly) {
-                s.uiVerts.insert(s.uiVerts.end(),
-                                 {x, y, u, w, q.color.r, q.color.g, q.color.b, q.color.a, lx, ly, fm, fa});
-            };
-            v(q.min.x, q.min.y, q.uvMin.x, q.uvMin.y, 0, 0);
-            v(q.max.x, q.min.y, q.uvMax.x, q.uvMin.y, 1, 0);
-            v(q.max.x, q.max.y, q.uvMax.x, q.uvMax.y, 1, 1);
-            v(q.min.x, q.min.y, q.uvMin.x, q.uvMin.y, 0, 0);
-            v(q.max.x, q.max.y, q.uvMax.x, q.uvMax.y, 1, 1);
-            v(q.min.x, q.max.y, q.uvMin.x, q.uvMax.y, 0, 1);
-        }
-        glBindVertexArray(s.uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
-        const size_t bytes = s.uiVerts.size() * sizeof(float);
-        if (bytes > s.uiCap) {
-            s.uiCap = bytes * 2;
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.uiCap), nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), s.uiVerts.data());
-        glUseProgram(s.ui);
-        glUniform2f(s.uiScreen, float(W), float(H));
-        glUniform1i(s.uiTex, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        for (const UiRun& r : runs) {
-            const bool clipped = r.clip != Vec4(0);
-            if (clipped) {
-                const int x0 = int(std::floor(r.clip.x)), y0 = int(std::floor(r.clip.y));
-                const int x1 = int(std::ceil(r.clip.z)), y1 = int(std::ceil(r.clip.w));
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(x0, H - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
-            } else {
-                glDisable(GL_SCISSOR_TEST);
-            }
-            glBindTexture(GL_TEXTURE_2D, r.tex);
-            glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(r.count));
-            ++st.drawCalls;
-            ++st.uiDrawCalls;
-        }
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_BLEND);
-        glBindVertexArray(0);
+    if (list.quads.empty()) return;
+    std::vector<UiRun> runs;
+    s.uiVerts.clear();
+    for (const UiQuad& q : list.quads) {
+        const GLuint tex = s.uiTexture(q.image);
+        const size_t first = s.uiVerts.size() / 12;
+        if (runs.empty() || runs.back().tex != tex || runs.back().clip != q.clip)
+            runs.push_back({tex, q.clip, first, 0});
+        runs.back().count += 6;
+        pushUiQuad(s.uiVerts, q);
     }
+    glBindVertexArray(s.uiVao);
+    streamFloats(s.uiVbo, s.uiVerts, s.uiCap);
+    glUseProgram(s.ui);
+    glUniform2f(s.uiScreen, float(W), float(H));
+    glUniform1i(s.uiTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const UiRun& run : runs) {
+        if (run.clip != Vec4(0)) {
+            const int x0 = int(std::floor(run.clip.x)), y0 = int(std::floor(run.clip.y));
+            const int x1 = int(std::ceil(run.clip.z)), y1 = int(std::ceil(run.clip.w));
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x0, H - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, run.tex);
+        glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
+        ++st.drawCalls;
+        ++st.uiDrawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
 
-    // To the window ----------------------------------------------------------------------------
+// The final picture to the window's back buffer.
+void Renderer::Frame::present() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.finalTarget.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
-    // Forget GPU copies of meshes and images nobody drew for a while.
-    if (s.frame % 120 == 0) {
-        for (auto it = s.meshes.begin(); it != s.meshes.end();)
-            if (it->second.owner.expired() || s.frame - it->second.lastFrame > 600) {
-                deleteMesh(it->second.gpu);
-                it = s.meshes.erase(it);
-            } else {
-                ++it;
-            }
+void Renderer::render() {
+    if (!gl_ || !gl_->ok || !window_) {
+        lines_.clear();
+        return;
     }
-    for (auto it = s.uiTextures.begin(); it != s.uiTextures.end();)
-        if (s.frame - it->second.lastFrame > 2) {
-            glDeleteTextures(1, &it->second.tex);
-            it = s.uiTextures.erase(it);
-        } else {
-            ++it;
-        }
-    stats_ = st;
+    ++gl_->frame;
+    int W = 0, H = 0;
+    window_->drawableSize(W, H);
+    if (W <= 0 || H <= 0) {
+        lines_.clear();
+        return; // minimised
+    }
+    Frame f(*this, W, H);
+    f.prepareTargets();
+    f.findCameraAndLight();
+    f.gatherRenderers();
+    f.uploadInstances();
+    f.shadowPass();
+    f.cameraPass();
+    f.postPass();
+    f.uiPass();
+    f.present();
+    gl_->forgetUnused();
+    stats_ = f.st;
     rendered_ = true;
 }
 

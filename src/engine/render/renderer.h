@@ -81,7 +81,8 @@ public:
     TextureLibrary& textures() { return textures_; }
 
 private:
-    struct Gl;
+    struct Gl;    // GL objects and caches that outlive a frame
+    struct Frame; // one render() call, pass by pass
     void releaseGl();
     Window* window_ = nullptr;
     std::unique_ptr<Gl> gl_;

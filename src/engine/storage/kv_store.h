@@ -1,8 +1,20 @@
 // storage: the player's persistent key-value store (settings, progress, unlocks).
 // One SQLite file holding string and integer entries. Every write is its own durable
-// transaction (WAL journal, synchronous=FULL): once a setter returns true the entry survives a
+// transaction (WAL journal, synchronous=FULL): once a setter returns Ok the entry survives a
 // crash or a killed process. Depends on SQLite, json (for dumpJson) and log.
 // One store object belongs to one thread; open the file once per process.
+//
+// Calls that can fail return a StoreStatus. A write that another program's lock keeps out for
+// longer than the store's busy wait (default kFrameBusyWaitMs, short enough for a frame) is
+// Busy: nothing changed, and the same write may succeed later. Raise the wait where a pause is
+// fine (quitting, the command-line store tools). A file that is not a healthy store is never
+// written to: open() refuses it and leaves it byte for byte as it was; a run that still needs a
+// store takes openInMemory(), which touches no file at all.
+//
+//   std::string error;
+//   auto store = hb::KeyValueStore::open(dir + "/store.db", &error);
+//   if (!store) store = hb::KeyValueStore::openInMemory(&error); // this run's progress is not kept
+//   if (store->setString("GameData", text) == hb::StoreStatus::Busy) { /* try again later */ }
 #pragma once
 
 #include <cstdint>
@@ -16,8 +28,19 @@ struct sqlite3_stmt;
 
 namespace hb {
 
+enum class StoreStatus {
+    Ok,     // done
+    Busy,   // another program holds the file's write lock; nothing changed, try again later
+    Failed, // anything else: a full disk, a refused write (logged), a closed store
+};
+
 class KeyValueStore {
 public:
+    // How long a write waits for another program's lock before it is Busy. A frame can afford
+    // the first; the second is for moments when nobody is waiting on the screen.
+    static constexpr int kFrameBusyWaitMs = 3;
+    static constexpr int kPatientBusyWaitMs = 2000;
+
     struct Entry {
         std::string key;
         bool isInt = false;
@@ -27,9 +50,17 @@ public:
 
     // Open or create the store at PATH. Creates missing parent folders (mode 0700) and the file
     // (mode 0600; an existing file is narrowed to 0600). Returns null and sets *ERROR (when
-    // given) if the file cannot be opened or is not a healthy store; such a file is left exactly
-    // as it was so the caller can decide what to do with it.
+    // given, one line naming the path) if the file cannot be opened or is not a healthy store:
+    // not an SQLite file, damaged, or an SQLite file of another program (tables but no entry
+    // table of this layout). Such a file is left exactly as it was, so the caller can decide
+    // what to do with it. Opening waits up to kPatientBusyWaitMs for another program's lock.
     static std::unique_ptr<KeyValueStore> open(const std::string& path, std::string* error);
+    // A store that lives in memory only and creates no file; its entries end when it closes.
+    // Null (with *ERROR) only when SQLite itself cannot start.
+    static std::unique_ptr<KeyValueStore> openInMemory(std::string* error);
+
+    // A closed store: every read gives its fallback and every write is Failed.
+    KeyValueStore() = default;
 
     ~KeyValueStore();
     KeyValueStore(KeyValueStore&&) noexcept;
@@ -37,25 +68,31 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // Setters replace any entry under KEY, whatever its type. True once the write is on disk;
-    // on failure one error line naming the key (never the value) is logged and false returned.
-    bool setString(std::string_view key, std::string_view value);
-    bool setInt(std::string_view key, int64_t value);
+    // Setters replace any entry under KEY, whatever its type. Ok once the write is on disk (for
+    // a store in memory: done); otherwise one error line naming the key (never the value) is logged and the
+    // entry is as it was.
+    StoreStatus setString(std::string_view key, std::string_view value);
+    StoreStatus setInt(std::string_view key, int64_t value);
 
     // Getters return FALLBACK when the key is missing or holds the other type.
     std::string getString(std::string_view key, std::string_view fallback = "");
     int64_t getInt(std::string_view key, int64_t fallback = 0);
 
     bool hasKey(std::string_view key);
-    // True when KEY is gone afterwards (removing a missing key succeeds).
-    bool remove(std::string_view key);
+    // Ok when KEY is gone afterwards (removing a missing key succeeds).
+    StoreStatus remove(std::string_view key);
 
     // Every entry, sorted by key (byte order).
     std::vector<Entry> all();
     // Every entry as one compact JSON object: strings as strings, ints as numbers; "{}" if empty.
     std::string dumpJson();
 
-    const std::string& path() const { return path_; }
+    // Milliseconds a write waits for another program's lock (default kFrameBusyWaitMs).
+    void setBusyWait(int ms);
+    int busyWait() const { return busyWaitMs_; }
+
+    const std::string& path() const { return path_; } // empty for a store in memory
+    bool inMemory() const { return inMemory_; }
 
 private:
     struct DbClose {
@@ -66,10 +103,12 @@ private:
     };
     using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
 
-    KeyValueStore() = default;
-    bool write(sqlite3_stmt* stmt, std::string_view key, const char* what);
+    bool prepareStatements(std::string* why);
+    StoreStatus write(sqlite3_stmt* stmt, std::string_view key, const char* what);
 
     std::string path_;
+    bool inMemory_ = false;
+    int busyWaitMs_ = kFrameBusyWaitMs;
     // Declared first so the connection closes after its statements are finalized.
     std::unique_ptr<sqlite3, DbClose> db_;
     Stmt setString_;

@@ -32,7 +32,7 @@ TEST_F(GameTest, HostileStoredDocumentsNeverCrashAndKeepTheRecords) {
         data.Coins = 1234;
         data.Gems = 56;
         for (const char* key : {"GameData", "GameAnalytics"}) {
-            ASSERT_TRUE(store().setString(key, text));
+            ASSERT_EQ(store().setString(key, text), hb::StoreStatus::Ok);
             pdm.LoadGameData();
             pdm.LoadGameAnalyticsData();
         }

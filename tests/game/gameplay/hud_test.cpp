@@ -4,6 +4,8 @@
 
 #include "engine/ui/rect_transform.h"
 
+#include <cmath>
+
 namespace hbtest {
 namespace {
 
@@ -13,9 +15,11 @@ std::string textOf(const hb::Ref<hb::Text>& t) {
     return t ? t->text : "";
 }
 
-TEST(Countdown, MinutesRoundDownSecondsRoundToNearest) {
+TEST(Countdown, TheTimeIsRoundedOnceThenSplitAndNeverNegative) {
     const std::pair<float, const char*> cases[] = {
-        {59.6f, "00:60"}, {61, "01:01"}, {90, "01:30"}, {125.5f, "02:06"}, {0.4f, "00:00"}, {600, "10:00"},
+        {180, "03:00"}, {179.99f, "03:00"}, {59.6f, "01:00"},  {59.4f, "00:59"}, {61, "01:01"},
+        {90, "01:30"},  {125.4f, "02:05"},  {125.5f, "02:06"}, {0.4f, "00:00"},  {0.5f, "00:01"},
+        {600, "10:00"}, {-0.5f, "00:00"},   {-60, "00:00"},    {NAN, "00:00"},
     };
     for (auto [s, text] : cases)
         EXPECT_EQ(formatCountdown(s), text) << s;
@@ -167,10 +171,10 @@ TEST_F(Hud, TheCountdownTextIsWrittenBeforeTheTimeOutTest) {
     play();
     TimeHandler::instance->timeLeft = 59.6f + 1.0f / 60;
     frames(1);
-    EXPECT_EQ(textOf(ui->TimeText), "00:60");
+    EXPECT_EQ(textOf(ui->TimeText), "01:00");
     TimeHandler::instance->timeLeft = 1.0f / 120;
     frames(1);
-    EXPECT_EQ(textOf(ui->TimeText), "-01:00") << "the last frame's text stays at the time-out";
+    EXPECT_EQ(textOf(ui->TimeText), "00:00") << "the last frame's text stays at the time-out";
 }
 
 TEST_F(Hud, AVideoPayoutWithTheHintPanelOpenPaysCoinsAndGemsInsteadOfTime) {

@@ -50,13 +50,13 @@ TEST_F(KeyValueStoreTest, RoundTripsAndTypes) {
     auto store = openStore(path_);
     ASSERT_TRUE(store);
     const std::string binary("a\0b\xFF", 4);
-    EXPECT_TRUE(store->setString("name", "Ann"));
-    EXPECT_TRUE(store->setString("", "empty key"));
-    EXPECT_TRUE(store->setString("blob", binary));
-    EXPECT_TRUE(store->setString("quote'; DROP TABLE entries; --", "x"));
-    EXPECT_TRUE(store->setInt("coins", 250));
-    EXPECT_TRUE(store->setInt("min", INT64_MIN));
-    EXPECT_TRUE(store->setInt("max", INT64_MAX));
+    EXPECT_EQ(store->setString("name", "Ann"), StoreStatus::Ok);
+    EXPECT_EQ(store->setString("", "empty key"), StoreStatus::Ok);
+    EXPECT_EQ(store->setString("blob", binary), StoreStatus::Ok);
+    EXPECT_EQ(store->setString("quote'; DROP TABLE entries; --", "x"), StoreStatus::Ok);
+    EXPECT_EQ(store->setInt("coins", 250), StoreStatus::Ok);
+    EXPECT_EQ(store->setInt("min", INT64_MIN), StoreStatus::Ok);
+    EXPECT_EQ(store->setInt("max", INT64_MAX), StoreStatus::Ok);
 
     EXPECT_EQ(store->getString("name"), "Ann");
     EXPECT_EQ(store->getString(""), "empty key");
@@ -75,14 +75,14 @@ TEST_F(KeyValueStoreTest, RoundTripsAndTypes) {
     EXPECT_EQ(store->getInt("missing"), 0);
 
     // Overwriting changes the type.
-    EXPECT_TRUE(store->setInt("name", 3));
+    EXPECT_EQ(store->setInt("name", 3), StoreStatus::Ok);
     EXPECT_EQ(store->getInt("name"), 3);
     EXPECT_EQ(store->getString("name", "gone"), "gone");
 
     EXPECT_TRUE(store->hasKey("coins"));
-    EXPECT_TRUE(store->remove("coins"));
+    EXPECT_EQ(store->remove("coins"), StoreStatus::Ok);
     EXPECT_FALSE(store->hasKey("coins"));
-    EXPECT_TRUE(store->remove("coins"));
+    EXPECT_EQ(store->remove("coins"), StoreStatus::Ok);
     EXPECT_FALSE(store->hasKey("never"));
 }
 
@@ -122,7 +122,7 @@ TEST_F(KeyValueStoreTest, ReopenKeepsEntriesAndFilesArePrivate) {
         // SQLite's side files carry the same data and must be just as private.
         EXPECT_EQ(modeOf(nested + "-wal"), 0600u);
         EXPECT_EQ(modeOf(nested + "-shm"), 0600u);
-        EXPECT_FALSE(store->setInt("stars", 4));
+        EXPECT_EQ(store->setInt("stars", 4), StoreStatus::Failed) << "a moved-from store is closed";
     }
     EXPECT_EQ(modeOf(nested), 0600u);
     EXPECT_EQ(modeOf(dir_ / "save") & 0077, 0u);
@@ -144,8 +144,10 @@ TEST_F(KeyValueStoreTest, CorruptFileIsReportedAndLeftAlone) {
     const std::string garbage =
         "this is a save file from a text editor, not a database\n" + std::string(4096, 'x');
     { std::ofstream(path_, std::ios::binary) << garbage; }
+    ASSERT_EQ(::chmod(path_.c_str(), 0644), 0);
     std::string error;
     EXPECT_EQ(KeyValueStore::open(path_, &error), nullptr);
+    EXPECT_EQ(modeOf(path_), 0644u) << "not even its mode changes";
     EXPECT_NE(error.find(path_), std::string::npos) << error;
     EXPECT_NE(error.find("not a usable store"), std::string::npos) << error;
 
@@ -157,6 +159,100 @@ TEST_F(KeyValueStoreTest, CorruptFileIsReportedAndLeftAlone) {
     // A path that cannot be a file fails the same way.
     EXPECT_EQ(KeyValueStore::open(dir_.string(), &error), nullptr);
     EXPECT_FALSE(error.empty());
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Another program's SQLite file in the store's place is refused before anything is written to
+// it: not a table, not the journal mode in its header. A file that is (or may become) a store
+// opens.
+TEST_F(KeyValueStoreTest, SqliteFilesOfOtherProgramsAreRefusedByteForByte) {
+    struct Case {
+        const char* sql;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('ann', 3)", false},
+        {"CREATE TABLE entries (id INTEGER PRIMARY KEY, payload BLOB)", false},
+        {"CREATE TABLE entries (key TEXT, kind INTEGER, text TEXT)", false},
+        {"", true}, // an empty file is a new store
+        {"CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, text TEXT, num "
+         "INTEGER);"
+         "CREATE TABLE later (x)",
+         true},
+    };
+    for (const Case& c : cases) {
+        fs::remove(path_);
+        { std::ofstream touch(path_); }
+        if (*c.sql) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << c.sql;
+            sqlite3_close(db);
+        }
+        const std::string before = slurp(path_);
+        std::string error;
+        auto store = KeyValueStore::open(path_, &error);
+        EXPECT_EQ(store != nullptr, c.opens) << c.sql << ": " << error;
+        if (c.opens) {
+            EXPECT_EQ(store->setString("k", "v"), StoreStatus::Ok) << c.sql;
+            continue;
+        }
+        EXPECT_NE(error.find("another program"), std::string::npos) << error;
+        EXPECT_TRUE(slurp(path_) == before) << c.sql;
+        EXPECT_FALSE(fs::exists(path_ + "-wal")) << c.sql;
+        EXPECT_FALSE(fs::exists(path_ + "-journal")) << c.sql;
+    }
+}
+
+// The store a run falls back to when its file cannot be used: it works and makes no file,
+// not even in the working folder.
+TEST_F(KeyValueStoreTest, StoreInMemoryMakesNoFile) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    std::string error;
+    auto store = KeyValueStore::openInMemory(&error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_TRUE(store->inMemory());
+    EXPECT_EQ(store->path(), "");
+    EXPECT_EQ(store->setString("GameData", "{}"), StoreStatus::Ok);
+    EXPECT_EQ(store->getString("GameData"), "{}");
+    store.reset();
+    fs::current_path(before);
+    EXPECT_TRUE(fs::is_empty(dir_));
+
+    KeyValueStore closed;
+    EXPECT_EQ(closed.setString("k", "v"), StoreStatus::Failed);
+    EXPECT_EQ(closed.getString("k", "fallback"), "fallback");
+}
+
+// Another program holding the write lock makes a write Busy after the store's short wait; the
+// entry stays as it was and the same write goes through once the lock is gone.
+TEST_F(KeyValueStoreTest, WriteUnderAnotherProgramsLockIsBusy) {
+    auto store = openStore(path_);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->busyWait(), KeyValueStore::kFrameBusyWaitMs);
+    ASSERT_EQ(store->setString("GameData", "old"), StoreStatus::Ok);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    setLogToStderr(false);
+    LogCapture log;
+    EXPECT_EQ(store->setString("GameData", "new"), StoreStatus::Busy);
+    EXPECT_EQ(store->setInt("LevelReached", 3), StoreStatus::Busy);
+    EXPECT_EQ(store->remove("GameData"), StoreStatus::Busy);
+    setLogToStderr(true);
+    EXPECT_EQ(log.count("another program holds the store"), 3);
+    EXPECT_EQ(store->getString("GameData"), "old") << "reads go on while another program writes";
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(store->setString("GameData", "new"), StoreStatus::Ok);
+    EXPECT_EQ(store->getString("GameData"), "new");
 }
 
 TEST_F(KeyValueStoreTest, FailedWriteLogsKeyNotValue) {
@@ -176,8 +272,8 @@ TEST_F(KeyValueStoreTest, FailedWriteLogsKeyNotValue) {
     ASSERT_TRUE(store);
     setLogToStderr(false);
     LogCapture log;
-    EXPECT_FALSE(store->setString("locked", "secret-password"));
-    EXPECT_FALSE(store->setInt("locked", 424242));
+    EXPECT_EQ(store->setString("locked", "secret-password"), StoreStatus::Failed);
+    EXPECT_EQ(store->setInt("locked", 424242), StoreStatus::Failed);
     setLogToStderr(true);
     EXPECT_EQ(log.count("locked"), 2);
     EXPECT_FALSE(log.contains("secret-password"));
@@ -185,7 +281,7 @@ TEST_F(KeyValueStoreTest, FailedWriteLogsKeyNotValue) {
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
     EXPECT_FALSE(store->hasKey("locked"));
-    EXPECT_TRUE(store->setString("other", "fine"));
+    EXPECT_EQ(store->setString("other", "fine"), StoreStatus::Ok);
 }
 
 // A child counts up as fast as durable writes allow and reports each committed number; it is
@@ -201,7 +297,7 @@ TEST_F(KeyValueStoreTest, KilledWriterLosesNothingCommitted) {
         auto store = KeyValueStore::open(path_, &error);
         if (!store) ::_exit(2);
         for (int64_t n = 1;; ++n) {
-            if (!store->setInt("counter", n)) ::_exit(3);
+            if (store->setInt("counter", n) != StoreStatus::Ok) ::_exit(3);
             if (::write(fds[1], &n, sizeof n) != sizeof n) ::_exit(4);
         }
     }

@@ -1,0 +1,48 @@
+#include "core/monetization_data.h"
+
+#include "engine/scene/registry.h"
+
+HB_TYPE(MonetizationData) {
+    t.field("isTesting", &MonetizationData::isTesting);
+    t.field("PInt1", &MonetizationData::PInt1);
+    t.field("PInt2", &MonetizationData::PInt2);
+    t.field("PInt3", &MonetizationData::PInt3);
+    t.field("PInt4", &MonetizationData::PInt4);
+    t.field("PBanner1", &MonetizationData::PBanner1);
+    t.field("PBanner2", &MonetizationData::PBanner2);
+    t.field("PBanner3", &MonetizationData::PBanner3);
+    t.field("PBanner4", &MonetizationData::PBanner4);
+    t.field("PRew1", &MonetizationData::PRew1);
+    t.field("PRew2", &MonetizationData::PRew2);
+    t.field("PRew3", &MonetizationData::PRew3);
+    t.field("PRew4", &MonetizationData::PRew4);
+    t.field("PBBanner1", &MonetizationData::PBBanner1);
+    t.field("PBBanner2", &MonetizationData::PBBanner2);
+    t.field("PBBanner3", &MonetizationData::PBBanner3);
+    t.field("PlayBtnInt", &MonetizationData::PlayBtnInt);
+    t.field("LevelBtnInt", &MonetizationData::LevelBtnInt);
+    t.field("LevelCompleteInt", &MonetizationData::LevelCompleteInt);
+    t.field("LevelFailInt", &MonetizationData::LevelFailInt);
+    t.field("PauseBtnInt", &MonetizationData::PauseBtnInt);
+    t.field("HomeBtnInt", &MonetizationData::HomeBtnInt);
+    t.field("ExitBtnInt", &MonetizationData::ExitBtnInt);
+    t.field("FirstSceneB", &MonetizationData::FirstSceneB);
+    t.field("MainSceneB", &MonetizationData::MainSceneB);
+    t.field("LoadingSceneB", &MonetizationData::LoadingSceneB);
+    t.field("LevelSelectionSceneB", &MonetizationData::LevelSelectionSceneB);
+    t.field("GamePlaySceneB", &MonetizationData::GamePlaySceneB);
+    t.field("OtherSceneB", &MonetizationData::OtherSceneB);
+    t.field("RewardedVideo", &MonetizationData::RewardedVideo);
+    t.field("AppOpen", &MonetizationData::AppOpen);
+    t.field("FirstSceneBB", &MonetizationData::FirstSceneBB);
+    t.field("SettingPanelBB", &MonetizationData::SettingPanelBB);
+    t.field("InfoPanelBB", &MonetizationData::InfoPanelBB);
+    t.field("ExitPanelBB", &MonetizationData::ExitPanelBB);
+    t.field("LevelSelectionPanelBB", &MonetizationData::LevelSelectionPanelBB);
+    t.field("LoadingSceneBB", &MonetizationData::LoadingSceneBB);
+    t.field("CompletePanelBB", &MonetizationData::CompletePanelBB);
+    t.field("FailPanelBB", &MonetizationData::FailPanelBB);
+    t.field("PausePanelBB", &MonetizationData::PausePanelBB);
+    t.field("WatchVideoPanelBB", &MonetizationData::WatchVideoPanelBB);
+    t.field("OtherSceneBB", &MonetizationData::OtherSceneBB);
+}

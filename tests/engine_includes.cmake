@@ -1,0 +1,17 @@
+# Fails when a file under DIR (the engine) includes a quoted header outside engine/: the engine
+# never includes the game's headers. Run by ctest as EngineIncludesNoGameHeader.
+file(GLOB_RECURSE files "${DIR}/*.h" "${DIR}/*.cpp")
+set(bad "")
+foreach(f ${files})
+  file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(l ${lines})
+    if(NOT l MATCHES "^[ \t]*#[ \t]*include[ \t]*\"engine/")
+      string(APPEND bad "\n  ${f}: ${l}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "the engine includes headers from outside src/engine:${bad}")
+endif()
+list(LENGTH files n)
+message(STATUS "${n} engine files include engine headers only")

@@ -1,0 +1,30 @@
+"""Cat Mode level 2: Fishy Business."""
+
+from . import Level, Props, Task
+from ..model import add, empty
+from ..shapes import mat, shape
+
+
+def props(P, T, lh):
+    fish = empty("Fish", [2.7, 0.93, 19.45], [0, 70, 0], active=False, children=[
+        shape("Body", [0, 0.05, 0], [0.12, 0.1, 0.34], mat("#8fb6c9")),
+        shape("Tail", [0, 0.05, -0.2], [0.02, 0.12, 0.1], mat("#6f96a9"), "box", [45, 0, 0])])
+    add(lh, fish)
+    return Props(pickable=fish)
+
+
+LEVEL = Level(
+    title="Fishy Business",
+    time=120,
+    start=(11.3, 14.55, -90),
+    objective="Something smells delicious in the kitchen...",
+    tasks=[
+        Task("Sneak into the kitchen.", marker=(6.8, 14.6)),
+        Task("Jump onto the stool, then onto the counter.", marker=(1.6, 18.4)),
+        Task("Steal the fish!", marker=(2.7, 18.6)),
+    ],
+    route="Treadmill",
+    opponent="treadmill",
+    end_cut="EndCut_M0L2",
+    props=props,
+)

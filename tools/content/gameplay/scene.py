@@ -1,0 +1,71 @@
+"""The Gameplay scene: the scene roots, the level controller and the catalogue, put together
+from the house, the characters, the cut-scenes, the levels and the HUD."""
+
+from . import levels
+from .characters import build_characters, character_templates
+from .cutscenes import build_cutscenes
+from .house import build_furniture, build_garden, build_house, prop_templates, task_marker_template
+from .hud import add_ui_manager, build_hud, build_player_canvas
+from .model import Record, Templates, add, empty, mask, obj, r, rl
+from .widgets import ui_templates
+
+CLIPS = ["MainMenuClip", "GamePlayClip", "GenericButtonClick", "LockButtonClick", "LevelFailedClip",
+         "LevelSuccessClip", "LevelPasueClip", "LevelResumeClip", "BroomClip", "JumpClip", "FightClip",
+         "BellsClip", "GlassBreakClip", "TaskDoneClip", "AcidClip", "PickClip", "DropClip",
+         "GlassDoorOpenClip", "GarageDoorOpen", "WoodenDoorOpen", "WaterEnterClip", "WaterLoopClip",
+         "CoinsClip"]
+
+
+def scene_lights_and_cameras():
+    sun = obj("Sun", [15, 20, 10], [52, -32, 0], comps=[
+        {"type": "Light", "color": "#fff0d8", "intensity": 1.05, "ambientColor": [0.45, 0.42, 0.46, 1],
+         "castShadows": True, "shadowDistance": 28, "shadowStrength": 0.6}])
+    overview = obj("HouseCamera", [15, 26, -16], [52, 0, 0], comps=[
+        {"type": "Camera", "fieldOfView": 55, "depth": -10, "farClipPlane": 200, "clearColor": "#9fd0f0"}])
+    nav = obj("NavMesh", comps=[{"type": "NavMeshSurface", "agentRadius": 0.3, "agentHeight": 1.8,
+                                 "agentMaxClimb": 0.35, "agentMaxSlope": 45, "layerMask": mask("Default", "Ground")}])
+    return sun, overview, nav
+
+
+def gameplay_handler(P, timer, pcanvas):
+    modes = [
+        Record("Modes", ModeThingsToActive=rl([P["CatNextBtn"], P["CatBadge"]]), levels=P["LevelRecords"][0]),
+        Record("Modes", ModeThingsToActive=rl([P["MaidNextBtn"], P["MaidBadge"]]), levels=P["LevelRecords"][1]),
+    ]
+    return {"type": "GameplayHandler",
+            "WaterMaterial": r(P["Water"]), "TimeHandler": r(timer), "AllDoorTriggers": rl(P["AllDoorTriggers"]),
+            "modes": modes, "PlayerTYPE": rl([P["Cat"], P["Maid"]]), "CatCam": r(P["CatCam"]),
+            "PlayerCanvas": r(pcanvas), "EnemyAi": rl([P["HouseOwner"], P["Housekeeper"]]), "Owl": r(P["Owl"]),
+            "BIRD": r(P["BIRD"]), "interactionBtn": r(P["InteractButton"]), "floorMouseTrap": r(P["floorMouseTrap"]),
+            "floorMouseParticale": r(P["floorMouseParticale"]), "Task2": r(P["Task2"]), "Frige": r(P["Fridge"]),
+            "ParticalestriggersFalse": r(P["ParticalestriggersFalse"]), "cheezs": r(P["cheezs"]),
+            "MouthCheese": r(P["MouthCheeseObj"]), "FinalTask": r(P["FinalTask"]),
+            "CutCamCamera": r(P["Cuts"]["StartCut_M0L1"]["children"][0]), "CurrentCheckPoint": 0}
+
+
+def build():
+    """The scene's root objects and the templates (path -> root object)."""
+    P = {}  # objects other parts refer to, by name
+    T = Templates()
+    ui_templates(T)
+    prop_templates(T)
+    task_marker_template(T)
+    character_templates(T)
+
+    handler = obj("GameplayHandler")
+    P["GameplayHandler"] = handler
+    audio = obj("AudioClipsSource", comps=[dict(type="AudioClipsSource", **{c: c for c in CLIPS})])
+    sun, overview, nav = scene_lights_and_cameras()
+    world = empty("World")
+    add(world, build_house(P), build_furniture(P, T), build_garden(P, T))
+    routes = levels.build_routes(P)
+    cuts = build_cutscenes(P)
+    chars = build_characters(P, T, levels.level_start(levels.load(0)[0]))
+    level_root = levels.build_levels(P, T)
+    hud = build_hud(P)
+    pcanvas = build_player_canvas(P, [P["Cat"], P["Maid"]])
+    add_ui_manager(P, hud)
+    timer = obj("TimeHandler", active=False, comps=[{"type": "TimeHandler", "check": True}])
+    handler["components"] = [gameplay_handler(P, timer, pcanvas)]
+    objects = [audio, handler, timer, sun, overview, nav, world, routes, cuts, level_root, chars, hud, pcanvas]
+    return objects, T.files
