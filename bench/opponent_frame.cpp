@@ -2,8 +2,7 @@
 // patrolling its living-room route, and with a chase in progress: the cat stands still 3.5 m
 // along the navmesh from the owner, who runs at it (the attack kept from arming) and is put back
 // at its start each time it has closed to 1.5 m, so the chase never ends.
-// The owner gets the patrol, eyes and cone the content is to carry (docs/opponent.md) before the
-// level starts. Frames at a fixed 1/60 s; the scene load and navmesh bake are outside the timing.
+// Frames at a fixed 1/60 s; the scene load and navmesh bake are outside the timing.
 //   build/bench/opponent_frame --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*frameStep*'
 //       build/bench/opponent_frame --benchmark_filter=Chasing   (instructions / 6000 frames)
@@ -37,8 +36,8 @@ struct Level {
     hb::SceneObject* player = nullptr;
 };
 
-// The owner as the content is to dress it (unless BARE: the frame before the opponent was
-// built), then the level started and two seconds played.
+// The level started with the owner as the content has it (BARE: its patrol and eyes switched
+// off, so it stands on its first waypoint), then two seconds played.
 Level startLevel(bool bare = false) {
     hb::setLogToStderr(false);
     hb::Application::setHeadless(true);
@@ -50,37 +49,15 @@ Level startLevel(bool bare = false) {
     l.engine->loadSceneImmediate("Gameplay");
     GameplayHandler* gh = GameplayHandler::instance.get();
     hb::SceneObject* owner = gh && !gh->EnemyAi.empty() ? gh->EnemyAi[0].get() : nullptr;
-    if (!owner) {
-        std::fprintf(stderr, "no owner in the Gameplay scene\n");
+    l.patrol = owner ? owner->getComponent<mypatrol>() : nullptr;
+    auto* eyes = owner ? owner->getComponent<fieldOfView>() : nullptr;
+    if (!l.patrol || !eyes) {
+        std::fprintf(stderr, "the Gameplay scene's owner has no patrol and eyes\n");
         std::exit(1);
     }
-    l.patrol = owner->getComponent<mypatrol>();
     if (bare) {
-        for (int i = 0; i < 120; ++i)
-            l.engine->tick(kFrame);
-        return l;
-    }
-    if (!l.patrol) {
-        l.patrol = owner->addComponent<mypatrol>();
-        l.patrol->WalkSpeed = 1.2f;
-        l.patrol->ChaseSpeed = 2.8f;
-        l.patrol->MaxChaseDis = 4.5f;
-        l.patrol->MinChaseDis = 1.2f;
-        l.patrol->AttackDis = 1.3f;
-    }
-    if (!owner->getComponent<fieldOfView>()) {
-        auto* eyes = owner->addComponent<fieldOfView>();
-        eyes->viewRadius = 5;
-        eyes->viewAngle = 70;
-        eyes->meshResolution = 0.3f;
-        eyes->targetmask.bits = 1u << hb::layerFromName("Player");
-        eyes->obstaclemask.bits = 1u;
-        if (hb::SceneObject* cone = owner->find("VisionCone")) {
-            cone->transform.localPosition = {0, 0.04f, 0};
-            cone->transform.localRotation = hb::Quat(1, 0, 0, 0);
-            cone->transform.localScale = hb::Vec3(1);
-            eyes->viewMeshFilter = cone->getComponent<hb::MeshRenderer>();
-        }
+        l.patrol->setEnabled(false);
+        eyes->setEnabled(false);
     }
     for (int i = 0; i < 120; ++i)
         l.engine->tick(kFrame);
@@ -116,7 +93,6 @@ hb::Vec3 setUpChase(Level& l) {
 }
 
 void report(benchmark::State& state, const Level& l) {
-    if (!l.patrol) return;
     int warnings = 0;
     for (const auto& line : l.log->lines())
         if (line.level == hb::LogLevel::Warning) {
@@ -153,7 +129,7 @@ static void BM_GameplayFrameOpponentChasing(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrameOpponentChasing)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
-// The same frame with the owner as the scene has it without its patrol (shown, standing still).
+// The same frame with the owner's patrol and eyes switched off (shown, standing still).
 static void BM_GameplayFrameOpponentBare(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / "hb_bench_opponent_frame";
     hb::Application::setDataDir(dir.string());

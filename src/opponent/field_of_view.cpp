@@ -14,9 +14,10 @@
 namespace {
 constexpr int kFirstOverlapCapacity = 16; // targets one search expects at most; grows if not
 // The cone is built in the opponent's own space, so it rides along as it walks and turns; only
-// where walls cut it goes stale. It is recast after this much movement (and after every search).
+// where walls cut it goes stale. It is recast after this much movement, and once a second.
 constexpr float kConeMoveEpsilon = 0.2f;   // metres
 constexpr float kConeTurnEpsilon = 4.0f;   // degrees
+constexpr int kSearchesPerConeRefresh = 5; // searches (0.2 s each) between recasts of a still cone
 constexpr float kSmallestStepCount = 0.5f; // viewAngle × meshResolution below this: no cone
 } // namespace
 
@@ -66,7 +67,8 @@ void fieldOfView::findVisibleTarget() {
         if (o.compareTag("Player")) seePlayer();
     }
     std::fill(found_.begin(), found_.begin() + n, nullptr); // colliders are only good for this frame
-    coneBuilt_ = false; // doors and props move too: the cone is redrawn after every search
+    // Doors and props move too: a standing opponent's cone is recast every few searches.
+    if (++searchesSinceCone_ >= kSearchesPerConeRefresh) coneBuilt_ = false;
 }
 
 void fieldOfView::seePlayer() {
@@ -87,6 +89,7 @@ void fieldOfView::lateUpdate() {
     conePosition_ = pos;
     coneYaw_ = yaw;
     coneBuilt_ = true;
+    searchesSinceCone_ = 0;
     DrawFieldOfView();
 }
 

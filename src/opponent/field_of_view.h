@@ -15,7 +15,7 @@
 // stopped (a wall cuts the cone short), in the opponent's local space, so `viewMeshFilter` (a
 // renderer on a child at the opponent's origin, unrotated and unscaled) carries it along. The game
 // recasts it after the frame's movement once the opponent has moved 0.2 m or turned 4° since the
-// last cast, and after every search (doors move too).
+// last cast, and at least once a second (doors move too).
 // viewAngle 90 with meshResolution 0.1 gives 10 rays, 11 vertices and 27 indices.
 //
 // Content:
@@ -95,5 +95,6 @@ private:
     hb::Vec3 conePosition_{0};
     float coneYaw_ = 0;
     bool coneBuilt_ = false;
+    int searchesSinceCone_ = 0;
     bool warnedCone_ = false, warnedPatrol_ = false;
 };

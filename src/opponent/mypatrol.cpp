@@ -109,6 +109,8 @@ void mypatrol::headFor(const hb::Vec3& p, int waypoint) {
     hb::NavMeshAgent* a = _navmeshagent.get();
     // An agent off the mesh has said so itself; it waits where it is.
     if (!a || !a->isOnNavMesh()) return;
+    if (a->hasPath() && p == lastAsked_) return; // already on its way there
+    lastAsked_ = p;
     if (a->setDestination(p) || waypoint < 0) return;
     if (size_t(waypoint) < warnedWaypoint_.size() && !warnedWaypoint_[size_t(waypoint)]) {
         warnedWaypoint_[size_t(waypoint)] = true;

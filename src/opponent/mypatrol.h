@@ -103,5 +103,6 @@ private:
     bool routeOk_ = false;
     bool attacked_ = false; // the attack plays once, however many sensors see the player
     std::vector<bool> warnedWaypoint_;
+    hb::Vec3 lastAsked_{0}; // the agent's last destination request
     bool warnedAnim_ = false, warnedAgent_ = false, warnedDummy_ = false, warnedPlayer_ = false;
 };

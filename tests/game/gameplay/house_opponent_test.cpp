@@ -1,7 +1,6 @@
 // The owner in the real house, Cat Mode level 0: it walks its living-room loop back to waypoint 0
 // on the house's navmesh, and a cat standing in its way is chased and caught, after which the
-// level-fail sequence runs once. Until the scene's owner carries its patrol and eyes, the test
-// dresses it as docs/opponent.md says before the level starts.
+// level-fail sequence runs once.
 #include "support/game_fixture.h"
 
 #include "gameplay/gameplay_handler.h"
@@ -9,7 +8,6 @@
 #include "opponent/field_of_view.h"
 #include "opponent/mypatrol.h"
 
-#include "engine/content/content.h"
 #include "engine/nav/nav_system.h"
 
 #include <cmath>
@@ -27,22 +25,8 @@ protected:
         owner = gh->EnemyAi[0].get();
         ASSERT_NE(owner, nullptr);
         patrol = owner->getComponent<mypatrol>();
-        if (!patrol) {
-            patrol = owner->addComponent<mypatrol>();
-            patrol->WalkSpeed = 1.2f;
-            patrol->ChaseSpeed = 2.8f;
-            patrol->MaxChaseDis = 4.5f;
-            patrol->MinChaseDis = 1.2f;
-            patrol->AttackDis = 1.3f;
-        }
-        if (!owner->getComponent<fieldOfView>()) {
-            auto* eyes = owner->addComponent<fieldOfView>();
-            eyes->viewRadius = 5;
-            eyes->viewAngle = 70;
-            eyes->meshResolution = 0.3f;
-            eyes->targetmask.bits = 1u << hb::layerFromName("Player");
-            eyes->obstaclemask.bits = 1u; // "Default": walls and furniture
-        }
+        ASSERT_NE(patrol, nullptr) << "the owner patrols";
+        ASSERT_NE(owner->getComponent<fieldOfView>(), nullptr) << "and looks";
         frames(1); // the level starts: the owner is placed and shown
         cat = gh->CurrentPlayer.get();
         ASSERT_NE(cat, nullptr);
