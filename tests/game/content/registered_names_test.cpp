@@ -23,8 +23,8 @@ namespace {
 
 // Subsystems whose types are not in the build yet. Remove a name when its type lands.
 const std::set<std::string> kNotBuiltYet = {
-    "CheeseCollider", "DestinationFinderManager",   "Door",        "FrigeOpen",       "MainMenuHandler",
-    "mypatrol",       "PlayerCustomizationHandler", "TuckBocOpen", "TutorialHandler",
+    "CheeseCollider",  "DestinationFinderManager",   "Door",        "FrigeOpen",
+    "MainMenuHandler", "PlayerCustomizationHandler", "TuckBocOpen", "TutorialHandler",
 };
 
 std::string readText(const fs::path& p) {
