@@ -8,17 +8,17 @@
 #include "engine/scene/data_asset.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/resolver.h"
 
 #include <string_view>
 
 namespace {
 
-// Calls METHOD on the loaded controller of TYPE. False when that screen is not loaded, so the
-// payout never reaches a controller that went away with its scene.
-bool callLoadedScreen(std::string_view type, std::string_view method) {
-    hb::Behaviour* screen = hb::engine().findBehaviourByTypeName(type, false);
-    if (!screen) return false;
-    return hb::callMethod(*screen, method, hb::MethodArg::none());
+// Calls the payout method M on the loaded screen of its type. False when that screen is not
+// loaded, so the payout never reaches a screen that went away with its scene.
+bool callLoadedScreen(const hb::NamedMember& m) {
+    hb::Behaviour* screen = m.instance(false);
+    return screen && m.call(*screen);
 }
 
 AdPlacementHooks& adHooks() {
@@ -32,6 +32,16 @@ bool adServiceFor(std::string_view placement) {
     hb::logInfo("Ads: no ad service is running, so {} shows nothing", placement);
     return false;
 }
+
+// The screens above the game manager that take a rewarded video's payout, by registered name.
+const hb::NamedMember kMenuEarnCoins{"MainMenuHandler", "WatchVideoToEarnCoinFromMainPanelSuccess",
+                                     hb::MemberKind::method(), "Rewarded video"};
+const hb::NamedMember kMenuSpin{"MainMenuHandler", "WatchVideoToSpinSuccess", hb::MemberKind::method(),
+                                "Rewarded video"};
+const hb::NamedMember kHudDoubleCoins{"UIManager", "OnWatchVideoDoubleCoinsSuccess", hb::MemberKind::method(),
+                                      "Rewarded video"};
+const hb::NamedMember kHudWatched{"UIManager", "OnWatchVideoSuccessful", hb::MemberKind::method(),
+                                  "Rewarded video"};
 
 } // namespace
 
@@ -73,25 +83,24 @@ void GameManager::SaveData() {
 void GameManager::OnWatchVideoReward() {
     struct Case {
         bool GameManager::*flag; // null: the last case, taken when no earlier one was
-        const char* screen;
-        const char* method;
+        const hb::NamedMember& payout;
     };
-    static constexpr Case cases[] = {
-        {&GameManager::watchVideoEarnCoinFromMainMenu, "MainMenuHandler",
-         "WatchVideoToEarnCoinFromMainPanelSuccess"},
-        {&GameManager::watchVideoForSpinWheel, "MainMenuHandler", "WatchVideoToSpinSuccess"},
-        {&GameManager::DoubleCoinsRewardAd, "UIManager", "OnWatchVideoDoubleCoinsSuccess"},
-        {nullptr, "UIManager", "OnWatchVideoSuccessful"},
+    static const Case cases[] = {
+        {&GameManager::watchVideoEarnCoinFromMainMenu, kMenuEarnCoins},
+        {&GameManager::watchVideoForSpinWheel, kMenuSpin},
+        {&GameManager::DoubleCoinsRewardAd, kHudDoubleCoins},
+        {nullptr, kHudWatched},
     };
     bool paid = false;
     for (const Case& c : cases) {
         if (c.flag && !(this->*c.flag)) continue;
-        if (callLoadedScreen(c.screen, c.method)) {
+        if (callLoadedScreen(c.payout)) {
             if (c.flag) this->*c.flag = false;
             paid = true;
             break;
         }
-        hb::logWarning("Rewarded video: {} is not loaded, so {} was skipped", c.screen, c.method);
+        hb::logWarning("Rewarded video: {} is not loaded, so {} was skipped", c.payout.typeName(),
+                       c.payout.memberName());
     }
     if (!paid) hb::logWarning("Rewarded video: no loaded screen took the reward");
     SaveData();

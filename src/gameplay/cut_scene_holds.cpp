@@ -19,9 +19,15 @@ void showHudRenderPanel(bool on) {
     if (ui) show(ui->RenderPanel, on);
 }
 
+// The main-menu tutorial is not built yet: reached by its registered names.
+const hb::NamedMember kTutorialPanel{"TutorialHandler", "RenderPanelMainMenu", hb::MemberKind::field(),
+                                     "Cut-scene hold: tutorial panel"};
+const hb::NamedMember kTutorialHandOver{"TutorialHandler", "ActivePlayer", hb::MemberKind::method(),
+                                        "Cut-scene hold: tutorial hand-over"};
+
 hb::SceneObject* tutorialRenderPanel() {
-    hb::Behaviour* tutorial = gameplay::instanceNamed("TutorialHandler");
-    return tutorial ? gameplay::refField(*tutorial, "RenderPanelMainMenu") : nullptr;
+    hb::Behaviour* tutorial = kTutorialPanel.instance();
+    return tutorial ? gameplay::refField(*tutorial, kTutorialPanel) : nullptr;
 }
 
 } // namespace
@@ -60,9 +66,9 @@ hb::Routine TimelineRenderHandler::TutorialEnd() {
     co_await hb::waitSeconds(PD ? PD->length() : 0);
     if (hb::Timeline* t = PD.get()) t->object().setActive(false);
     if (hb::SceneObject* panel = tutorialRenderPanel()) panel->setActive(false);
-    if (hb::Behaviour* tutorial = gameplay::instanceNamed("TutorialHandler"))
-        gameplay::call(*tutorial, "ActivePlayer");
-    else
+    if (hb::Behaviour* tutorial = kTutorialHandOver.instance())
+        kTutorialHandOver.call(*tutorial);
+    else if (kTutorialHandOver)
         hb::logWarning("Cut-scene hold: no TutorialHandler to hand the player over to");
 }
 

@@ -5,7 +5,9 @@
 #include "gameplay/late_bound.h"
 #include "gameplay/sound_cues.h"
 #include "gameplay/ui_manager.h"
+#include "opponent/mypatrol.h"
 #include "player/controls_gate.h"
+#include "player/interaction/player_manager.h"
 #include "player/level_calls.h"
 #include "player/movement_controller.h"
 
@@ -31,10 +33,24 @@ constexpr int kGameplayFrameRate = 300; // gameplay aims high; nothing sets it b
 constexpr int kHighQuality = 2;
 constexpr int kCheckpointStartLevel = 3; // starts at task 1 with its pickable shown
 constexpr int kRollerSkateLevel = 15;    // task advances hide the generic interaction button
+constexpr float kCaughtPanelDelay = 3;   // seconds from the opponent's catch to the fail panel
 
 GameManager* gm() {
     return GameManager::instance.get();
 }
+
+// Subsystems that are not built yet, reached by their registered names.
+const hb::NamedMember kApplyCustomization{"PlayerCustomizationHandler", "ApplyCatCustomization",
+                                          hb::MemberKind::method(), "Gameplay: level set-up"};
+const hb::NamedMember kGuidanceTarget{"DestinationFinderManager", "currentTarget", hb::MemberKind::field(),
+                                      "Gameplay: task guidance"};
+const hb::NamedMember kDoorLocked{"Door", "Locked", hb::MemberKind::field(), "Gameplay: doors"};
+const hb::NamedMember kTruckBoxButton{"TuckBocOpen", "interactbtn", hb::MemberKind::field(),
+                                      "Gameplay: fridge level"};
+const hb::NamedMember kFridgeButton{"FrigeOpen", "PickButton", hb::MemberKind::field(),
+                                    "Gameplay: fridge level"};
+const hb::NamedMember kCheeseButton{"CheeseCollider", "ButtonInteract", hb::MemberKind::field(),
+                                    "Gameplay: fridge level"};
 
 void show(const gameplay::ObjectRef& o, bool on) {
     if (hb::SceneObject* s = o.get()) s->setActive(on);
@@ -172,8 +188,7 @@ void GameplayHandler::AfterStartCutCam() {
     ActiveModeThings();
     ActiveThingsToActive();
     ActiveEnemies();
-    if (hb::Behaviour* custom = gameplay::instanceNamed("PlayerCustomizationHandler"))
-        gameplay::call(*custom, "ApplyCatCustomization");
+    if (hb::Behaviour* custom = kApplyCustomization.instance()) kApplyCustomization.call(*custom);
     showHud(&UIManager::SkipBtn, true);
 }
 
@@ -223,9 +238,40 @@ void GameplayHandler::ActiveEnemies() {
     if (!enemy || !l || l->EnemyWayPoints.empty()) return;
     // Placed before it is shown, so it never appears at its scene position.
     if (hb::SceneObject* first = l->EnemyWayPoints[0].get()) placeAt(*enemy, *first);
-    if (hb::Behaviour* patrol = gameplay::componentNamed(enemy, "mypatrol"))
-        gameplay::setRefListField(*patrol, "waypoints", l->EnemyWayPoints);
+    if (mypatrol* patrol = enemy->getComponent<mypatrol>()) {
+        patrol->enterLevel(opponentLink(*l));
+        DummyAi = patrol->DummyAi;
+    } else {
+        hb::logWarning("Gameplay: opponent '{}' has no mypatrol; it is shown without a patrol", enemy->name);
+    }
     enemy->setActive(true);
+}
+
+opponent::LevelLink GameplayHandler::opponentLink(const Levels& l) {
+    opponent::LevelLink link;
+    link.waypoints = l.EnemyWayPoints;
+    link.IsWalking = l.IsWalking;
+    link.IsTalking = l.IsTalking;
+    link.IsOnTreadmill = l.IsOnTreadmill;
+    link.player = CurrentPlayer;
+    hb::Ref<GameplayHandler> self = this;
+    link.attackStarted = [self] {
+        if (GameplayHandler* g = self.get()) {
+            showHud(&UIManager::GameplayObjectivePanel, false);
+            g->DisactiveControlls();
+        }
+    };
+    // The player's side first (the caught pose, sparks and fight sound, the fail panel 3 s later),
+    // then the outcome at once. A catch after the level is won or lost changes nothing: both check
+    // the outcome, and PlayFailCutCam decides once.
+    link.playerCaught = [self] {
+        GameplayHandler* g = self.get();
+        if (!g) return;
+        if (auto* pm = g->CurrentPlayer ? g->CurrentPlayer->getComponent<PlayerManager>() : nullptr)
+            pm->Catch();
+        g->PlayFailCutCam(kCaughtPanelDelay);
+    };
+    return link;
 }
 
 void GameplayHandler::OwlFalse() {
@@ -244,8 +290,8 @@ void GameplayHandler::OnNextCheckpoint(float delayInLevelComplete) {
         GameManager* g = gm();
         if ((g ? g->LevelSelected : CurrentLevel) == kRollerSkateLevel) show(interactionBtn, false);
         if (size_t(c) < l->DestinationTarget.size()) {
-            if (hb::Behaviour* guide = gameplay::instanceNamed("DestinationFinderManager"))
-                gameplay::setRefField(*guide, "currentTarget", l->DestinationTarget[size_t(c)].get());
+            if (hb::Behaviour* guide = kGuidanceTarget.instance())
+                gameplay::setRefField(*guide, kGuidanceTarget, l->DestinationTarget[size_t(c)].get());
         } else {
             hb::logWarning("Gameplay: level {} of mode {} has no guidance target for task {}", CurrentLevel,
                            CurrentMode, c);
@@ -261,8 +307,7 @@ void GameplayHandler::OnNextCheckpoint(float delayInLevelComplete) {
 
 void GameplayHandler::AllDoorsLocked(bool Status) {
     for (auto& o : AllDoorTriggers)
-        if (hb::Behaviour* door = gameplay::componentNamed(o.get(), "Door"))
-            gameplay::setField(*door, "Locked", Status);
+        if (hb::Behaviour* door = kDoorLocked.on(o.get())) gameplay::setField(*door, kDoorLocked, Status);
 }
 
 void GameplayHandler::AllDoorsTriggerActive(bool Status) {
@@ -315,14 +360,14 @@ void GameplayHandler::MouseCheeze() {
 void GameplayHandler::AnimatorFrige() {
     if (auto* a = Frige ? Frige->getComponent<hb::Animator>() : nullptr) a->setEnabled(false);
     show(ParticalestriggersFalse, false);
-    gameplay::setFieldObjectActive("TuckBocOpen", "interactbtn", false);
-    gameplay::setFieldObjectActive("FrigeOpen", "PickButton", false);
+    gameplay::setFieldObjectActive(kTruckBoxButton, false);
+    gameplay::setFieldObjectActive(kFridgeButton, false);
     if (auto* box = cheezs ? cheezs->getComponent<hb::BoxCollider>() : nullptr) box->setEnabled(true);
 }
 
 void GameplayHandler::Cheese() {
     show(cheezs, false);
-    gameplay::setFieldObjectActive("CheeseCollider", "ButtonInteract", true);
+    gameplay::setFieldObjectActive(kCheeseButton, true);
     show(MouthCheese, true);
     show(FinalTask, true);
 }

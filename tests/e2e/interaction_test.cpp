@@ -1,6 +1,7 @@
-// Interaction on the real binary, through the input path only: in cat level 2 the cat walks
-// (held axes) to the counter until the fish's reach volume shows the interact button; tapping it
-// puts the fish in the cat's mouth and wins the level.
+// Interaction on the real binary, through the input path: in cat level 2 the cat walks (held
+// axes) to the counter until the fish's reach volume shows the interact button; tapping it (or E)
+// puts the fish in the cat's mouth and wins the level. In cat level 10 the wooden box goes
+// through the window. Caught by the owner, the cat takes its caught pose and the level fails.
 #include "support/run_game.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,21 @@ TEST(Interaction, ABoxLaunchedAtTheWindowShattersItAndThePanesFallOnTheirOwnBodi
     auto r = play(d, script);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_LT(heightIn(r.out, "BrokenWindow/Pane4"), 1.0) << "the upper pane started at 1.7 m";
+}
+
+TEST(Interaction, CaughtByTheOwnerTheCatShowsItsCaughtPoseAndTheLevelFails) {
+    TempDir d;
+    auto r = play(d, "wait-scene Gameplay 40\nwait 6\n"
+                     "expect Characters/Cat/Body active true\n"
+                     "call Characters/HouseOwner:mypatrol Attack\n"
+                     "wait 1.5\n" // the dummy catches 1.1 s into the attack
+                     "expect Characters/Cat/Body active false\n"
+                     "expect Characters/Cat/Caught active true\n"
+                     "expect Characters/Cat/CatchSparks active true\n"
+                     "expect @GameplayHandler LevelCompleteOrFail true\n"
+                     "wait-until HUDCanvas/LevelFailed activeInHierarchy == true 6\n"
+                     "quit\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 } // namespace

@@ -86,6 +86,31 @@ bool readVec3(const Json& j, const char* key, Vec3& out, FieldContext& cx, const
     return true;
 }
 
+// Resolves C against object O, or (O null) its named component type only, and reports a miss.
+// A call bound by type alone is bound again against its target when first fired.
+void bindCall(TimelineCall& c, const SceneObject* o, const std::string& who) {
+    const MemberKind kind = MemberKind::method(c.arg.kind);
+    if (o)
+        c.bound = bindOn(*o, c.component, c.method, kind, who);
+    else if (!c.component.empty())
+        c.bound = hb::bind(c.component, c.method, kind, who);
+    else
+        return; // nothing to check before the target is known
+    c.bindDone = o || !c.bound;
+    if (!c.bound) return;
+    if (auto a = fitArgument(c.bound.method->arg, c.arg)) {
+        c.fitted = *a;
+    } else {
+        logError("{}: argument '{}' does not fit {}", who, c.arg.s, argKindName(c.bound.method->arg));
+        c.bound.status = BindStatus::WrongKind;
+        c.bindDone = true;
+    }
+}
+
+std::string callWho(const TimelineCall& c, const std::string& where) {
+    return "Timeline " + where + " " + (c.component.empty() ? "" : c.component + ".") + c.method;
+}
+
 bool readCall(const Json& j, TimelineCall& c, FieldContext& cx, const std::string& where, bool timed) {
     if (!j.is_object()) return fail(cx, where + ": expected an object");
     if (timed && !readTime(j, "time", c.time, cx, where)) return false;
@@ -106,6 +131,7 @@ bool readCall(const Json& j, TimelineCall& c, FieldContext& cx, const std::strin
         else
             return fail(cx, where + ": \"arg\" must be an int, a number, true/false or a string");
     }
+    bindCall(c, c.target.object.get(), callWho(c, where));
     return true;
 }
 
@@ -496,16 +522,6 @@ SceneObject* Timeline::resolve(TrackTarget& t) {
 }
 
 namespace {
-// The component of O whose registered type (or a base of it) is TYPE; "" takes the first one that
-// has METHOD.
-Behaviour* componentFor(SceneObject& o, const std::string& type, const std::string& method) {
-    for (auto& c : o.components())
-        if (const TypeInfo* t = c->typeInfo();
-            t && (type.empty() ? t->findMethod(method) != nullptr : t->isA(type)))
-            return c.get();
-    return nullptr;
-}
-
 std::string describe(const TrackTarget& t) {
     return !t.binding.empty() ? "binding '" + t.binding + "'"
            : !t.path.empty()  ? "'" + t.path + "'"
@@ -519,13 +535,15 @@ void Timeline::call(TimelineCall& c, const char* what) {
         logWarning("Timeline '{}': {} {}: {} is missing", name(), what, c.method, describe(c.target));
         return;
     }
-    Behaviour* b = componentFor(*o, c.component, c.method);
+    if (!c.bindDone) bindCall(c, o, "Timeline '" + name() + "': " + what + " " + c.method);
+    if (!c.bound) return; // reported when it was bound
+    Behaviour* b = c.bound.on(o);
     if (!b) {
-        logWarning("Timeline '{}': {} {}: '{}' has no component {}", name(), what, c.method, o->name,
-                   c.component.empty() ? "with that method" : "'" + c.component + "'");
+        logWarning("Timeline '{}': {} {}: '{}' has no component '{}'", name(), what, c.method, o->name,
+                   c.bound.typeName);
         return;
     }
-    callMethod(*b, c.method, c.arg);
+    c.bound.call(*b, c.fitted);
 }
 
 void Timeline::fire(const Event& e) {

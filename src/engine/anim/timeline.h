@@ -19,10 +19,15 @@
 //   "activation": [{"target", "ranges": [[start, end], ...], "after": "leave"|"active"|"inactive"|"revert"}]
 //                 shown inside a range, hidden outside it while the timeline plays; "after" is the
 //                 state left when it stops (default "leave").
-//   "signals":    [{"time", "target", "component": "TimelineRenderHandler", "method": "Pause", "arg": 1}]
+//   "signals":    [{"time", "target", "component": "TimelineRenderHandler", "method": "Pause"}]
 //                 calls a registered method by name once per play when time passes "time" — also
-//                 when one long frame jumps over it. A signal that pauses or stops the timeline
-//                 holds it at the signal's time; later signals wait for the resume.
+//                 when one long frame jumps over it; "arg" (int, number, true/false, text) is
+//                 optional. A signal that pauses or stops the timeline holds it at the signal's
+//                 time; later signals wait for the resume.
+// Signals and "onStopped" calls are resolved by the engine resolver (scene/resolver.h) when the
+// content is read (those aimed by path or binding: their type when read, their target when first
+// fired): a type not in this build is one info line, a missing or mistyped method an error line,
+// and such a call does nothing.
 //   "animator":   [{"time", "target", "parameter": "Talking", "kind": "bool"|"trigger"|"float"|"int",
 //                   "value": true}]   sets a parameter of the target's Animator once per play.
 // Stopping (the end, or stop() while playing or paused) calls "onStopped" and the listeners.
@@ -34,6 +39,7 @@
 #include "engine/scene/field_codec.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/resolver.h"
 
 #include <functional>
 #include <memory>
@@ -58,6 +64,10 @@ struct TimelineCall {
     std::string component; // registered type name; "" = the first component with the method
     std::string method;
     MethodArg arg;
+    // Resolved by the reader or at the first fire.
+    Binding bound;
+    MethodArg fitted; // ARG in the kind the method takes
+    bool bindDone = false;
 };
 
 struct CameraKey {

@@ -64,7 +64,8 @@ public:
     // Registered type of this behaviour (nullptr when its class is not registered).
     const TypeInfo* typeInfo() const;
 
-    // Delayed calls by registered method name, in scaled seconds. Unknown names log a warning.
+    // Delayed calls by registered method name (without an argument), in scaled seconds. A name
+    // that does not resolve is an error line and nothing is scheduled (scene/resolver.h).
     void invoke(std::string_view method, float delaySeconds);
     void invokeRepeating(std::string_view method, float delaySeconds, float repeatSeconds);
     void cancelInvoke(std::string_view method);

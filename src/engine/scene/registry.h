@@ -147,10 +147,10 @@ public:
         return *this;
     }
 
+    // Only a C++ base class of T can be listed: the type's members found on the base are reached
+    // through the base's part of the object.
     template <class Base>
-    TypeBuilder& base() {
-        static_assert(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>,
-                      "a registered base must be a C++ base class of the type");
+    requires(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>) TypeBuilder& base() {
         info_.bases.push_back(typeid(Base));
         return *this;
     }

@@ -175,8 +175,8 @@ void report(const Binding& b, std::string_view who) {
         // One line per type for the whole run: every later binding to it is the same news.
         static std::unordered_set<std::string> told;
         if (told.insert(b.typeName).second)
-            logInfo("{} is not in this build: {} ({}.{}) and every other call to it do nothing", b.typeName,
-                    who, b.typeName, b.memberName);
+            logInfo("{} is not in this build, so calls to it do nothing (first: {}, {}.{})", b.typeName, who,
+                    b.typeName, b.memberName);
         else
             logDebug("{}: {} is not in this build", who, b.typeName);
         return;
@@ -222,14 +222,24 @@ bool Binding::call(Behaviour& b, const MethodArg& arg, Json* result) const {
         logError("Call {}.{}: '{}' is not a {}", typeName, memberName, b.object().path(), typeName);
         return false;
     }
-    const std::optional<MethodArg> a = fitArgument(method->arg, arg, true);
+    // A kind of the type that registers the method again answers in its place.
+    const MethodInfo* m = method;
+    const TypeInfo* declaring = owner;
+    if (t != type) {
+        const TypeInfo* o = nullptr;
+        if (const MethodInfo* own = t->findMethod(memberName, &o); own && own->arg == method->arg) {
+            m = own;
+            declaring = o;
+        }
+    }
+    const std::optional<MethodArg> a = fitArgument(m->arg, arg, true);
     if (!a) {
         logError("Call {}.{} on '{}': {} does not fit {}", typeName, memberName, b.object().path(),
                  arg.kind == ArgKind::String ? "'" + arg.s + "'" : std::string(argKindName(arg.kind)),
-                 describeMethod(*method));
+                 describeMethod(*m));
         return false;
     }
-    Json r = method->call(owner->fromBehaviour(&b), *a);
+    Json r = m->call(declaring->fromBehaviour(&b), *a);
     if (result) *result = std::move(r);
     return true;
 }

@@ -32,14 +32,10 @@ void Scheduler::clear() {
 }
 
 void Scheduler::invoke(Behaviour& target, std::string_view method, float delay, float repeat) {
-    const TypeInfo* ti = target.typeInfo();
-    const MethodInfo* m = ti ? ti->findMethod(method) : nullptr;
-    if (!m || m->arg != ArgKind::None) {
-        logWarning("Delayed call '{}' on '{}': no such method without arguments; nothing scheduled", method,
-                   target.name());
-        return;
-    }
-    calls_.push_back({clock_.time + std::max(0.0f, delay), seq_++, &target, m, std::string(method), repeat});
+    Binding m = bindOn(target, method, MemberKind::method(), "Delayed call (nothing scheduled)");
+    if (!m) return;
+    calls_.push_back(
+        {clock_.time + std::max(0.0f, delay), seq_++, &target, std::move(m), std::string(method), repeat});
     std::push_heap(calls_.begin(), calls_.end(), Later{});
 }
 
@@ -129,11 +125,7 @@ void Scheduler::run() {
             calls_.push_back(std::move(again));
             std::push_heap(calls_.begin(), calls_.end(), Later{});
         }
-        // Call through the type that declared the method (it may live on a base).
-        const TypeInfo* owner = nullptr;
-        const TypeInfo* ti = b->typeInfo();
-        void* self = ti && ti->findMethod(c.name, &owner) == c.method ? owner->fromBehaviour(b) : nullptr;
-        if (self) c.method->call(self, MethodArg::none());
+        c.method.call(*b);
     }
     // Routines: the ones present now, in start order.
     const size_t n = routines_.size();

@@ -1,9 +1,13 @@
 // time/scheduler: delayed calls by method name and the routines of behaviours.
 // Delayed calls keep running while their object is hidden and end with it; routines stop when
 // their object is hidden. Everything uses scaled time. Main thread only.
+// A delayed call names a registered method without an argument of the target's own type (or a
+// base); it is resolved when scheduled (scene/resolver.h): a missing or mistyped name is an error
+// line and nothing is scheduled.
 #pragma once
 
 #include "engine/scene/handle.h"
+#include "engine/scene/resolver.h"
 #include "engine/time/routine.h"
 
 #include <string>
@@ -13,7 +17,6 @@
 namespace hb {
 
 class Behaviour;
-struct MethodInfo;
 struct Clock;
 
 class Scheduler {
@@ -40,7 +43,7 @@ private:
         double due;
         uint64_t seq;
         Ref<Behaviour> target;
-        const MethodInfo* method;
+        Binding method;
         std::string name;
         float repeat;
         bool cancelled = false;

@@ -83,19 +83,24 @@ HB_TYPE(PanelAnimator) {
 
 // Bindings ---------------------------------------------------------------------------------------
 
-namespace {
-
-const MethodInfo* findMethod(const Behaviour& b, std::string_view name) {
-    const TypeInfo* t = b.typeInfo();
-    return t ? t->findMethod(name) : nullptr;
+void UiCall::bind(bool offersValue) const {
+    bindDone_ = true;
+    SceneObject* o = target.get();
+    if (!o) return; // reported when pressed
+    const MemberKind kind = arg.kind != ArgKind::None ? MemberKind::method(arg.kind)
+                            : offersValue             ? MemberKind::methodOffered(ArgKind::Float)
+                                                      : MemberKind::method();
+    const std::string who =
+        "UI call " + (type.empty() ? "" : type + ".") + method + " to '" + o->path() + "'";
+    bound_ = bindOn(*o, type, method, kind, who);
+    if (!bound_ || arg.kind == ArgKind::None) return; // a value offered at the call is fitted then
+    if (auto a = fitArgument(bound_.method->arg, arg)) {
+        fitted_ = *a;
+    } else {
+        logError("{}: argument '{}' does not fit {}", who, arg.s, argKindName(bound_.method->arg));
+        bound_.status = BindStatus::WrongKind;
+    }
 }
-
-bool isOfType(const Behaviour& b, std::string_view type) {
-    const TypeInfo* t = b.typeInfo();
-    return t && t->isA(type);
-}
-
-} // namespace
 
 bool UiCall::invoke(const MethodArg* value) const {
     SceneObject* o = target.get();
@@ -103,25 +108,17 @@ bool UiCall::invoke(const MethodArg* value) const {
         logWarning("UI: call '{}' skipped: its target object is gone", method);
         return false;
     }
-    Behaviour* chosen = nullptr;
-    const MethodInfo* m = nullptr;
-    for (auto& c : o->components()) {
-        if (!type.empty() && !isOfType(*c, type)) continue;
-        if ((m = findMethod(*c, method))) {
-            chosen = c.get();
-            break;
-        }
-    }
+    bindOnce(value != nullptr);
+    if (!bound_) return false; // reported when it was bound
+    Behaviour* chosen = bound_.on(o);
     if (!chosen) {
-        logWarning("UI: call '{}{}{}' skipped: '{}' has no such method", type, type.empty() ? "" : ".",
-                   method, o->name);
+        logWarning("UI: call '{}.{}' skipped: '{}' no longer has that component", bound_.typeName, method,
+                   o->name);
         return false;
     }
-    MethodArg a = arg;
-    if (a.kind == ArgKind::None && value && m->arg != ArgKind::None && m->arg != ArgKind::String) a = *value;
-    if (a.kind != ArgKind::None && m->arg == ArgKind::None)
-        a = MethodArg::none(); // a value offered to a no-arg method
-    return callMethod(*chosen, method, a);
+    MethodArg a = fitted_;
+    if (arg.kind == ArgKind::None && value && bound_.method->arg != ArgKind::None) a = *value;
+    return bound_.call(*chosen, a);
 }
 
 bool FieldCodec<UiCall>::read(const Json& j, UiCall& out, FieldContext& cx) {

@@ -8,13 +8,16 @@
 //   {"target": {"ref": 12}, "type": "GameManager", "method": "ChangeScene", "arg": "MainMenu"}
 // "type" picks the component on the target ("" or absent: the first that has the method);
 // "arg" (string, number or bool) is optional. A slider's calls without "arg" get the slider's
-// value when their method takes a number. A call whose target is gone or whose method is
-// unknown logs a warning and the other calls still run.
+// value when their method takes a number. Calls are resolved when the content loads
+// (scene/resolver.h): a type not in this build is one info line, a missing or mistyped method an
+// error line, and such a call does nothing when pressed. A call whose target is gone logs a
+// warning; the other calls still run.
 // Depends on the scene core, ui/rect_transform, ui/sprite, ui/pointer.
 #pragma once
 
 #include "engine/scene/behaviour.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/resolver.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
@@ -35,8 +38,20 @@ struct UiCall {
     std::string type;   // registered component type on the target; empty: any
     std::string method; // registered method name
     MethodArg arg;      // kind None when the content gave no "arg"
+    // Resolves the call against its target (and reports a miss). OFFERS_VALUE: the event passes
+    // a number (a slider's value) that a call without "arg" may take. Done when content loads;
+    // otherwise at the first invoke.
+    void bind(bool offersValue) const;
+    void bindOnce(bool offersValue) const {
+        if (!bindDone_) bind(offersValue);
+    }
     // Calls the method. VALUE is offered when the content gave no "arg" (slider values).
     bool invoke(const MethodArg* value = nullptr) const;
+
+private:
+    mutable Binding bound_;
+    mutable MethodArg fitted_; // ARG in the kind the method takes
+    mutable bool bindDone_ = false;
 };
 
 template <>
@@ -72,6 +87,8 @@ public:
     size_t listenerCount() const { return listeners_.size(); }
     // Listeners added or removed while it runs take effect at the next invoke.
     void invoke(A... args) const {
+        for (const UiCall& c : calls)
+            c.bindOnce(sizeof...(A) == 1);
         const auto callsNow = calls;
         const auto listenersNow = listeners_;
         for (const UiCall& c : callsNow) {
@@ -96,7 +113,10 @@ using UiFloatEvent = UiEvent<float>;
 template <class... A>
 struct FieldCodec<UiEvent<A...>> {
     static bool read(const Json& j, UiEvent<A...>& out, FieldContext& cx) {
-        return FieldCodec<std::vector<UiCall>>::read(j, out.calls, cx);
+        if (!FieldCodec<std::vector<UiCall>>::read(j, out.calls, cx)) return false;
+        for (UiCall& c : out.calls)
+            c.bind(sizeof...(A) == 1);
+        return true;
     }
     static Json write(const UiEvent<A...>& e) { return FieldCodec<std::vector<UiCall>>::write(e.calls); }
     static void remap(UiEvent<A...>& e, const RemapTable& t) {

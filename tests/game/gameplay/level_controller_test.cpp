@@ -284,16 +284,22 @@ HB_TYPE(LateBoundProbe) {
 TEST_F(LevelController, ByNameAccessWritesFlagsReferencesAndLists) {
     play();
     auto* probe = obj("DoorTrigger")->addComponent<LateBoundProbe>();
-    EXPECT_EQ(gameplay::componentNamed(obj("DoorTrigger"), "LateBoundProbe"), probe);
-    EXPECT_TRUE(gameplay::setField(*probe, "Locked", true));
+    const hb::NamedMember locked{"LateBoundProbe", "Locked", hb::MemberKind::field(), "test"};
+    const hb::NamedMember target{"LateBoundProbe", "currentTarget", hb::MemberKind::field(), "test"};
+    const hb::NamedMember waypoints{"LateBoundProbe", "waypoints", hb::MemberKind::field(), "test"};
+    const hb::NamedMember misspelt{"LateBoundProbe", "NoSuchField", hb::MemberKind::field(), "test"};
+    EXPECT_EQ(locked.on(obj("DoorTrigger")), probe);
+    EXPECT_TRUE(gameplay::setField(*probe, locked, true));
     EXPECT_TRUE(probe->Locked);
-    EXPECT_TRUE(gameplay::setRefField(*probe, "currentTarget", obj("Level0/Target1")));
+    EXPECT_TRUE(gameplay::setRefField(*probe, target, obj("Level0/Target1")));
     EXPECT_EQ(probe->currentTarget.get(), obj("Level0/Target1"));
-    EXPECT_EQ(gameplay::refField(*probe, "currentTarget"), obj("Level0/Target1"));
-    EXPECT_TRUE(gameplay::setRefListField(*probe, "waypoints", lvl().EnemyWayPoints));
+    EXPECT_EQ(gameplay::refField(*probe, target), obj("Level0/Target1"));
+    EXPECT_TRUE(gameplay::setRefListField(*probe, waypoints, lvl().EnemyWayPoints));
     ASSERT_EQ(probe->waypoints.size(), 2u);
     EXPECT_EQ(probe->waypoints[1].get(), obj("Level0/Waypoint1"));
-    EXPECT_FALSE(gameplay::setField(*probe, "NoSuchField", 1));
+    EXPECT_FALSE(gameplay::setField(*probe, misspelt, 1));
+    EXPECT_EQ(countLog(hb::LogLevel::Error, "LateBoundProbe has no field 'NoSuchField'"), 1);
+    EXPECT_FALSE(gameplay::setField(*probe, locked, "not a flag")) << "a value that does not fit";
     // Door lookups tolerate triggers without a Door.
     gh->AllDoorsLocked(true);
     gh->AllDoorsTriggerActive(false);

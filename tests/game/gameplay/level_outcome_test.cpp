@@ -160,7 +160,8 @@ TEST_F(LevelOutcome, AHoldInTheTutorialEndsTheCutSceneAfterItsFullLength) {
     EXPECT_TRUE(f.timeline->object().activeSelf()) << "6 s counted from the hold, not from the start";
     runSeconds(0.2);
     EXPECT_FALSE(f.timeline->object().activeSelf());
-    EXPECT_EQ(countLog(hb::LogLevel::Warning, "no TutorialHandler"), 1);
+    // The tutorial is not in this build: the resolver said so once when the names were checked.
+    EXPECT_EQ(countLog(hb::LogLevel::Warning, "no TutorialHandler"), 0);
 }
 
 TEST_F(LevelOutcome, TestPlayableHoldsItsTimelineOnce) {

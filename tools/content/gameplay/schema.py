@@ -23,8 +23,6 @@ PENDING = frozenset({
     "TriggerLevelCom", "TuckBocOpen", "FrigeOpen", "CheeseCollider", "MouseCheeze", "AnimatorFrige",
     # guidance, tutorial
     "DestinationFinder", "DestinationFinderManager", "ActiveLineWise", "BlendShapesHandler", "TutorialHandler",
-    # vision, patrol
-    "AISensor", "DummyAi", "Catching",
     # character customization
     "PlayerCustomizationHandler",
 })
