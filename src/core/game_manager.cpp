@@ -8,18 +8,10 @@
 #include "engine/scene/data_asset.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
-#include "engine/scene/resolver.h"
 
 #include <string_view>
 
 namespace {
-
-// Calls the payout method M on the loaded screen of its type. False when that screen is not
-// loaded, so the payout never reaches a screen that went away with its scene.
-bool callLoadedScreen(const hb::NamedMember& m) {
-    hb::Behaviour* screen = m.instance(false);
-    return screen && m.call(*screen);
-}
 
 AdPlacementHooks& adHooks() {
     static AdPlacementHooks h;
@@ -32,16 +24,6 @@ bool adServiceFor(std::string_view placement) {
     hb::logInfo("Ads: no ad service is running, so {} shows nothing", placement);
     return false;
 }
-
-// The screens above the game manager that take a rewarded video's payout, by registered name.
-const hb::NamedMember kMenuEarnCoins{"MainMenuHandler", "WatchVideoToEarnCoinFromMainPanelSuccess",
-                                     hb::MemberKind::method(), "Rewarded video"};
-const hb::NamedMember kMenuSpin{"MainMenuHandler", "WatchVideoToSpinSuccess", hb::MemberKind::method(),
-                                "Rewarded video"};
-const hb::NamedMember kHudDoubleCoins{"UIManager", "OnWatchVideoDoubleCoinsSuccess", hb::MemberKind::method(),
-                                      "Rewarded video"};
-const hb::NamedMember kHudWatched{"UIManager", "OnWatchVideoSuccessful", hb::MemberKind::method(),
-                                  "Rewarded video"};
 
 } // namespace
 
@@ -81,29 +63,35 @@ void GameManager::SaveData() {
 }
 
 void GameManager::OnWatchVideoReward() {
+    RewardHooks& h = rewardHooks();
     struct Case {
         bool GameManager::*flag; // null: the last case, taken when no earlier one was
-        const hb::NamedMember& payout;
+        const hb::ScreenHook& payout;
     };
-    static const Case cases[] = {
-        {&GameManager::watchVideoEarnCoinFromMainMenu, kMenuEarnCoins},
-        {&GameManager::watchVideoForSpinWheel, kMenuSpin},
-        {&GameManager::DoubleCoinsRewardAd, kHudDoubleCoins},
-        {nullptr, kHudWatched},
+    const Case cases[] = {
+        {&GameManager::watchVideoEarnCoinFromMainMenu, h.earnCoinsFromMainPanel},
+        {&GameManager::watchVideoForSpinWheel, h.spinWheel},
+        {&GameManager::DoubleCoinsRewardAd, h.doubleCoins},
+        {nullptr, h.watchedVideo},
     };
     bool paid = false;
     for (const Case& c : cases) {
         if (c.flag && !(this->*c.flag)) continue;
-        if (callLoadedScreen(c.payout)) {
+        if (c.payout.installed()) {
+            c.payout.fire();
             if (c.flag) this->*c.flag = false;
             paid = true;
             break;
         }
-        hb::logWarning("Rewarded video: {} is not loaded, so {} was skipped", c.payout.typeName(),
-                       c.payout.memberName());
+        hb::logWarning("Rewarded video: no screen is loaded for {}, so it was skipped", c.payout.what());
     }
     if (!paid) hb::logWarning("Rewarded video: no loaded screen took the reward");
     SaveData();
+}
+
+GameManager::RewardHooks& GameManager::rewardHooks() {
+    static RewardHooks hooks;
+    return hooks;
 }
 
 void GameManager::RewardedAd() {

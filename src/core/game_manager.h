@@ -20,6 +20,7 @@
 #include "core/monetization_data.h"
 
 #include "engine/scene/behaviour.h"
+#include "engine/scene/screen_hook.h"
 
 #include <cstdint>
 #include <memory>
@@ -71,6 +72,16 @@ public:
     void SaveData();
     // Routes a rewarded-video payout to the first asking screen that is loaded; always saves.
     void OnWatchVideoReward();
+    // The screens that take a payout install these when they wake (the main menu its coin and
+    // spin videos, the level HUD its double-coins and extra-time videos) and clear them when
+    // they go; a hook with no live screen counts as "that screen is not loaded".
+    struct RewardHooks {
+        hb::ScreenHook earnCoinsFromMainPanel{"the main menu's coin video"};
+        hb::ScreenHook spinWheel{"the main menu's spin video"};
+        hb::ScreenHook doubleCoins{"the level's double-coins video"};
+        hb::ScreenHook watchedVideo{"the level's rewarded video"};
+    };
+    static RewardHooks& rewardHooks();
     void RewardedAd();
 
     // Ad placements: each shows one kind of banner and hides the other, or shows an

@@ -5,7 +5,9 @@
 #include "gameplay/late_bound.h"
 #include "gameplay/sound_cues.h"
 #include "gameplay/ui_manager.h"
+#include "opponent/mypatrol.h"
 #include "player/controls_gate.h"
+#include "player/interaction/player_manager.h"
 #include "player/level_calls.h"
 #include "player/movement_controller.h"
 
@@ -31,6 +33,7 @@ constexpr int kGameplayFrameRate = 300; // gameplay aims high; nothing sets it b
 constexpr int kHighQuality = 2;
 constexpr int kCheckpointStartLevel = 3; // starts at task 1 with its pickable shown
 constexpr int kRollerSkateLevel = 15;    // task advances hide the generic interaction button
+constexpr float kCaughtPanelDelay = 3;   // seconds from the opponent's catch to the fail panel
 
 GameManager* gm() {
     return GameManager::instance.get();
@@ -39,8 +42,6 @@ GameManager* gm() {
 // Subsystems that are not built yet, reached by their registered names.
 const hb::NamedMember kApplyCustomization{"PlayerCustomizationHandler", "ApplyCatCustomization",
                                           hb::MemberKind::method(), "Gameplay: level set-up"};
-const hb::NamedMember kPatrolWaypoints{"mypatrol", "waypoints", hb::MemberKind::field(),
-                                       "Gameplay: opponent patrol"};
 const hb::NamedMember kGuidanceTarget{"DestinationFinderManager", "currentTarget", hb::MemberKind::field(),
                                       "Gameplay: task guidance"};
 const hb::NamedMember kDoorLocked{"Door", "Locked", hb::MemberKind::field(), "Gameplay: doors"};
@@ -237,9 +238,40 @@ void GameplayHandler::ActiveEnemies() {
     if (!enemy || !l || l->EnemyWayPoints.empty()) return;
     // Placed before it is shown, so it never appears at its scene position.
     if (hb::SceneObject* first = l->EnemyWayPoints[0].get()) placeAt(*enemy, *first);
-    if (hb::Behaviour* patrol = kPatrolWaypoints.on(enemy))
-        gameplay::setRefListField(*patrol, kPatrolWaypoints, l->EnemyWayPoints);
+    if (mypatrol* patrol = enemy->getComponent<mypatrol>()) {
+        patrol->enterLevel(opponentLink(*l));
+        DummyAi = patrol->DummyAi;
+    } else {
+        hb::logWarning("Gameplay: opponent '{}' has no mypatrol; it is shown without a patrol", enemy->name);
+    }
     enemy->setActive(true);
+}
+
+opponent::LevelLink GameplayHandler::opponentLink(const Levels& l) {
+    opponent::LevelLink link;
+    link.waypoints = l.EnemyWayPoints;
+    link.IsWalking = l.IsWalking;
+    link.IsTalking = l.IsTalking;
+    link.IsOnTreadmill = l.IsOnTreadmill;
+    link.player = CurrentPlayer;
+    hb::Ref<GameplayHandler> self = this;
+    link.attackStarted = [self] {
+        if (GameplayHandler* g = self.get()) {
+            showHud(&UIManager::GameplayObjectivePanel, false);
+            g->DisactiveControlls();
+        }
+    };
+    // The player's side first (the caught pose, sparks and fight sound, the fail panel 3 s later),
+    // then the outcome at once. A catch after the level is won or lost changes nothing: both check
+    // the outcome, and PlayFailCutCam decides once.
+    link.playerCaught = [self] {
+        GameplayHandler* g = self.get();
+        if (!g) return;
+        if (auto* pm = g->CurrentPlayer ? g->CurrentPlayer->getComponent<PlayerManager>() : nullptr)
+            pm->Catch();
+        g->PlayFailCutCam(kCaughtPanelDelay);
+    };
+    return link;
 }
 
 void GameplayHandler::OwlFalse() {

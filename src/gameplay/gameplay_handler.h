@@ -8,9 +8,14 @@
 //
 // The catalogue is scene content: see docs/gameplay.md for what a level record must hold.
 // Main thread only; every wait runs in scaled game time.
-// Depends on core/game_manager, audio, player/movement_controller, gameplay/ui_manager,
-// gameplay/late_bound, player/controls_gate, the engine scene, ui, render, anim.
+// The opponent of the mode gets the level's waypoints, behaviour switches and player, and the calls
+// back into the level (its attack takes the controls, its catch fails the level) from ActiveEnemies.
+// Depends on core/game_manager, audio, player/movement_controller, player/interaction/player_manager
+// (the player's side of a catch), opponent/mypatrol,
+// gameplay/ui_manager, gameplay/late_bound, player/controls_gate, the engine scene, ui, render, anim.
 #pragma once
+
+#include "opponent/level_link.h"
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/behaviour.h"
@@ -69,7 +74,7 @@ public:
     std::vector<Modes> modes;                // the catalogue, by mode number
     gameplay::ObjectList PlayerTYPE;         // player character per mode: [0] the cat, [1] the maid
     gameplay::ObjectRef CatCam;              // the camera object whose Camera has the post-processing
-    gameplay::ObjectRef DummyAi;             // set by the patrol
+    gameplay::ObjectRef DummyAi;             // the opponent's dummy, taken from its patrol
     gameplay::ObjectRef PlayerCanvas;        // in-level control canvas (Canvas on this object)
     gameplay::ObjectList EnemyAi;            // opponent per mode
     gameplay::ObjectRef CurrentEnemyAi;      // the opponent in use; may be unset
@@ -141,6 +146,7 @@ public:
     hb::Routine FailCutcam(float _duration);
 
 private:
+    opponent::LevelLink opponentLink(const Levels& l);
     void setPlayerCanvasEnabled(bool on);
     void hideOpponent();
     void listenToSkipButton();

@@ -58,6 +58,16 @@ void changeScene(const char* name) {
 
 void UIManager::awake() {
     if (!instance) instance = this;
+    // The game manager below pays a finished rewarded video through these.
+    GameManager::RewardHooks& h = GameManager::rewardHooks();
+    h.doubleCoins.install(this, [this] { OnWatchVideoDoubleCoinsSuccess(); });
+    h.watchedVideo.install(this, [this] { OnWatchVideoSuccessful(); });
+}
+
+void UIManager::onDestroy() {
+    GameManager::RewardHooks& h = GameManager::rewardHooks();
+    h.doubleCoins.clear(this);
+    h.watchedVideo.clear(this);
 }
 
 void UIManager::start() {

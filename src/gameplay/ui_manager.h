@@ -58,6 +58,7 @@ public:
     static constexpr int kHintVideoReward = 50; // coins and gems of a payout during the hint panel
 
     void awake() override;
+    void onDestroy() override;
     void start() override;
 
     // Counters.

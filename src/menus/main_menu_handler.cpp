@@ -21,6 +21,16 @@ constexpr const char* kWho = "MainMenu";
 
 void MainMenuHandler::awake() {
     if (!Instance.get()) Instance = hb::Ref<MainMenuHandler>(this);
+    // The game manager below pays a finished rewarded video of this menu through these.
+    GameManager::RewardHooks& h = GameManager::rewardHooks();
+    h.earnCoinsFromMainPanel.install(this, [this] { WatchVideoToEarnCoinFromMainPanelSuccess(); });
+    h.spinWheel.install(this, [this] { WatchVideoToSpinSuccess(); });
+}
+
+void MainMenuHandler::onDestroy() {
+    GameManager::RewardHooks& h = GameManager::rewardHooks();
+    h.earnCoinsFromMainPanel.clear(this);
+    h.spinWheel.clear(this);
 }
 
 void MainMenuHandler::start() {

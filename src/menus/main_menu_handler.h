@@ -56,6 +56,7 @@ public:
 
     void awake() override;
     void start() override;
+    void onDestroy() override;
 
     // Leaving.
     void OnPlayButtonClick();
@@ -84,7 +85,7 @@ public:
     void CloseWatchVideoPanel();
     void OpenDailyRewardPanel();
     void CloseDailyRewardPanel();
-    // Rewarded-video payouts, called by GameManager::OnWatchVideoReward.
+    // Rewarded-video payouts, installed as the game manager's reward hooks while the menu lives.
     void WatchVideoToEarnCoinFromMainPanelSuccess();
     void WatchVideoToSpinSuccess();
     static constexpr int kVideoCoins = 500; // a watched video on the free-coins panel

@@ -2,7 +2,8 @@
 // (the character died) and the first-run tutorial (its first jump). Those screens install the
 // hooks when they wake and clear them when they go, so the player library calls up without
 // knowing them and the arrows stay one way. A hook whose screen is gone reads as not installed.
-// Firing a hook that nobody installed does nothing and says so in one info line.
+// Firing a hook that nobody installed does nothing and says so in one info line
+// (engine/scene/screen_hook.h).
 //
 //   player::levelHooks().characterDied.install(this, [this] { DisactiveControlls(); });
 //   ...
@@ -11,30 +12,12 @@
 // Main thread only. Depends on the scene core.
 #pragma once
 
-#include "engine/scene/behaviour.h"
-
-#include <functional>
-#include <string>
+#include "engine/scene/screen_hook.h"
 
 namespace player {
 
-class LevelHook {
-public:
-    explicit LevelHook(std::string what) : what_(std::move(what)) {}
-
-    // Replaces any earlier hook. F runs only while OWNER lives.
-    void install(const hb::Behaviour* owner, std::function<void()> f);
-    // Clears the hook if OWNER installed it (a newer screen's hook stays).
-    void clear(const hb::Behaviour* owner);
-    bool installed() const { return owner_.get() != nullptr && bool(f_); }
-    // Runs the hook; false (and an info line) when none is installed.
-    bool fire() const;
-
-private:
-    std::string what_;
-    hb::Ref<hb::Behaviour> owner_;
-    std::function<void()> f_;
-};
+// The engine's up-call hook, under the name the character's callers know.
+using LevelHook = hb::ScreenHook;
 
 struct LevelHooks {
     // The character died: the level takes its controls away and plays the fail cut-scene.

@@ -251,7 +251,11 @@ void InputSystem::applyControllerButton(int button, bool down) {
     case SDL_CONTROLLER_BUTTON_A:
         code = KeyCode::Space;
         break;
+    case SDL_CONTROLLER_BUTTON_X:
         code = KeyCode::E;
+        break;
+    case SDL_CONTROLLER_BUTTON_Y:
+        code = KeyCode::Q;
         break;
     case SDL_CONTROLLER_BUTTON_START:
         code = KeyCode::Escape;

@@ -8,8 +8,8 @@
 //   touch         fingers are UI pointers; the on-screen controls (touch_controls.h) turn them
 //                 into axes and keys
 //   gamepad       SDL game controllers: left stick → Horizontal/Vertical, right stick →
-//                 Mouse X/Y, A → 32 (jump), shoulders and triggers → 304 (run), Start → 27,
-//                 d-pad → arrows
+//                 Mouse X/Y, A → 32 (jump), X → 101 (E, interact), Y → 113 (Q, drop), shoulders and triggers
+//                 → 304 (run), Start → 27, d-pad → arrows
 //   script        axis overrides and held or pressed keys, for the scenario runner and tests
 //
 // The app hands every SDL event to feedSdlEvent() between frames; they take effect at the next

@@ -58,7 +58,6 @@ class AdsTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        stubs = registerScreenStubs();
         resetScreenStubCounts();
         data = std::make_shared<MonetizationData>();
     }
@@ -87,7 +86,6 @@ protected:
     std::shared_ptr<MonetizationData> data;
     GameManager* gm = nullptr;
     MonetizationManager* mm = nullptr;
-    bool stubs = false;
 };
 
 } // namespace hbtest

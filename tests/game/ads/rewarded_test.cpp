@@ -11,7 +11,6 @@ class RewardedTest : public AdsTest {
 protected:
     void SetUp() override {
         AdsTest::SetUp();
-        if (!stubs) GTEST_SKIP() << "the screen stand-ins could not be registered";
         hud = engine->createObject("Hud");
         hud->addComponent<GameplayUiStub>();
     }

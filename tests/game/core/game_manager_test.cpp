@@ -108,7 +108,6 @@ struct PayoutCase {
 class PayoutTest : public GameManagerTest, public ::testing::WithParamInterface<PayoutCase> {};
 
 TEST_P(PayoutTest, GoesToTheFirstSetFlagWhoseScreenIsLoaded) {
-    if (!registerScreenStubs()) GTEST_SKIP() << "the real screens are built; their tests cover the payout";
     resetScreenStubCounts();
     const PayoutCase& c = GetParam();
     if (c.menuLoaded) engine->createObject("Menu")->addComponent<MainMenuStub>();

@@ -149,6 +149,23 @@ TEST_F(InputTest, KeyboardAndGamepadDriveTheAxesAndOverridesWin) {
 }
 
 // Dragging the mouse looks around, unless the press landed on a widget.
+TEST_F(InputTest, GamepadFaceButtonsPressTheirKeys) {
+    struct Case {
+        SDL_GameControllerButton button;
+        int code;
+    };
+    for (Case c : {Case{SDL_CONTROLLER_BUTTON_A, KeyCode::Space}, Case{SDL_CONTROLLER_BUTTON_X, KeyCode::E},
+                   Case{SDL_CONTROLLER_BUTTON_Y, KeyCode::Q}}) {
+        SCOPED_TRACE(c.code);
+        input.feedSdlEvent(padButton(c.button, true));
+        frames(1);
+        EXPECT_TRUE(input.getKeyDown(c.code));
+        input.feedSdlEvent(padButton(c.button, false));
+        frames(1);
+        EXPECT_FALSE(input.getKey(c.code));
+    }
+}
+
 TEST_F(UiTest, MouseDragLooksUnlessThePressIsOnAWidget) {
     input.fallbackWindowSize = {1920, 1080};
     image(canvas("Hud"), "Button", {0, 0}, {0, 0}, {100, 100}, {200, 200});

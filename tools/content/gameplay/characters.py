@@ -147,10 +147,10 @@ def character_templates(T):
         controller="opponent")
 
 
-def vision_cone(length=5.0, width=3.6):
-    # A flat cone on the floor, tip at the opponent's feet, opening forward (+Z).
-    return obj("VisionCone", [0, 0.04, length / 2], [-90, 0, 0], [width, length, 0.02],
-               [mr("cone", "cone", shadows=False)])
+def vision_cone():
+    # The renderer of the opponent's view cone: its mesh is built in the opponent's own space,
+    # so it sits at the opponent's feet, unrotated and unscaled, just above the floor.
+    return obj("VisionCone", [0, 0.04, 0], None, None, [mr("cone", "cone", shadows=False)])
 
 
 def camera_rig(name, player, pivot_y, offset, post):
@@ -176,6 +176,25 @@ def movement(player, cam, speed, run, ground_distance, probe, P):
             "StaminaFillImage": later(P, "StaminaFillImage"), "InMainMenu": False}
 
 
+def presence(player, body, head_y, P):
+    """The player's PlayerManager and PushObject. Caught, the body hides and a ring of stars
+    (shown) and a burst of sparks take its place; water splashes at the feet."""
+    stars = obj("Caught", [0, head_y, 0], active=False, children=[
+        shape("Star%d" % k, [0.18 * dx, 0, 0.18 * dz], [0.07, 0.07, 0.07], M["yellow"], "sphere", shadows=False)
+        for k, (dx, dz) in enumerate([(1, 0), (0, 1), (-1, 0), (0, -1)])])
+    sparks = obj("CatchSparks", [0, head_y * 0.6, 0], [-90, 0, 0], active=False, comps=[
+        {"type": "ParticleEmitter", "rate": 0, "burst": 60, "lifetime": 1.2, "speed": 2.5, "spread": 70,
+         "size": 0.08, "gravity": 3, "color": [1, 0.9, 0.4, 1], "endColor": [1, 0.5, 0.2, 0], "additive": True,
+         "loop": False}])
+    add(player, stars, sparks)
+    player["components"] += [
+        {"type": "PlayerManager", "PlayerTarget": r(inner(player, body)), "RotatorTarget": r(stars),
+         "CatchParticle": r(sparks), "InteractButton": later(P, "InteractButton"),
+         "DropButton": later(P, "DropButton"), "WaterParticle": later(P, "WaterSplash"),
+         "WaterParticlePos": r(inner(player, "GroundCheck"))},
+        {"type": "PushObject", "PushStrength": 6}]
+
+
 def build_characters(P, T, cat_start):
     """CAT_START is (position, rotation) of the cat, where the first cat level places it."""
     chars = empty("Characters")
@@ -195,16 +214,40 @@ def build_characters(P, T, cat_start):
     P["Maid"], P["MaidCam"] = maid, maid_cam
     cat["components"].append(movement(cat, cat_cam, 2, 4, 0.15, 0.35, P))
     maid["components"].append(movement(maid, maid_cam, 2, 4, 0.2, 0.5, P))
+    # --- presence and interaction (PlayerManager, PushObject) ---
+    splash = empty("WaterSplash", [0, -5, 0], active=False, comps=[
+        {"type": "ParticleEmitter", "rate": 0, "burst": 40, "lifetime": 0.9, "speed": 2.2, "spread": 40,
+         "size": 0.09, "gravity": 6, "color": [0.8, 0.92, 1, 0.9], "endColor": [0.8, 0.92, 1, 0], "loop": False}])
+    P["WaterSplash"] = splash
+    add(chars, splash)
+    presence(cat, "Body", 0.55, P)
+    presence(maid, "Body", 1.85, P)
+    # --- end of presence and interaction ---
 
-    # Opponents: the house owner (cat mode) and the housekeeper (maid mode).
-    def opponent(name, tpl):
-        o = use(T[tpl], name, [15.5, 0, 8.5], active=False, layer="Opponent", comps=[
+    # Opponents: the house owner (cat mode) and the housekeeper (maid mode). Each patrols with its
+    # eyes (a cone drawn on the floor) and has a look-alike dummy that plays the catch; the patrol
+    # detaches the dummy when the level starts. Speeds and distances keep a level fair: a running
+    # cat (4 m/s) outruns a chase at 2.8 m/s, a walking one (2 m/s) is caught.
+    def opponent(name, tpl, view_radius, attack_dis):
+        cone = vision_cone()
+        o = use(T[tpl], name, [15.5, 0, 8.5], active=False, layer="Opponent", children=[cone])
+        dummy = use(T[tpl], name + "Dummy", active=False, layer="Opponent",
+                    comps=[{"type": "Catching", "ParentAi": r(o), "speed": 1}])
+        add(o, dummy)
+        o["components"] = [
             {"type": "NavMeshAgent", "speed": 1.6, "acceleration": 8, "angularSpeed": 240, "stoppingDistance": 0.1,
-             "radius": 0.3, "height": 1.8}], children=[vision_cone()])
+             "radius": 0.3, "height": 1.8},
+            {"type": "mypatrol", "DummyAi": r(dummy), "WalkSpeed": 1.2, "ChaseSpeed": 2.8, "MaxChaseDis": 4.5,
+             "MinChaseDis": 1.2, "AttackDis": attack_dis},
+            {"type": "fieldOfView", "viewRadius": view_radius, "viewAngle": 70, "meshResolution": 0.3,
+             "targetmask": mask("Player"), "obstaclemask": mask("Default"), "viewMeshFilter": r(cone)},
+            # Walking into the opponent: "getAttack" each time, "dead" from the fourth on.
+            {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0], "isTrigger": True},
+        ]
         return o
 
-    owner = opponent("HouseOwner", "owner")
-    keeper = opponent("Housekeeper", "housekeeper")
+    owner = opponent("HouseOwner", "owner", 5, 1.3)
+    keeper = opponent("Housekeeper", "housekeeper", 5.5, 1.4)
     P["HouseOwner"], P["Housekeeper"] = owner, keeper
     add(chars, cat, maid, owner, keeper)
 

@@ -273,8 +273,10 @@ def build_house(P):
     add(house, floors, walls)
 
     # Window glass and sill in the living room's south wall.
-    add(walls, box("WindowGlass", [19, 1.45, 0], [2.0, 1.1, 0.03], "glass", static=False, collider=True),
-        box("WindowSill", [19, 0.9, 0.1], [2.1, 0.05, 0.3], "trim", "Ground"))
+    glass = box("WindowGlass", [19, 1.45, 0], [2.0, 1.1, 0.03], "glass", static=False, collider=True)
+    glass["tag"] = "SingleWindow"  # a launched wooden box breaks it
+    P["WindowGlass"] = glass
+    add(walls, glass, box("WindowSill", [19, 0.9, 0.1], [2.1, 0.05, 0.3], "trim", "Ground"))
 
     # Doors. Room doors stand open into their rooms; the main and garage doors are shut.
     doors = empty("Doors")

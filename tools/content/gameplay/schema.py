@@ -17,17 +17,12 @@ PENDING = frozenset({
     # per-level scripts
     "M0L0_LevelHandler", "M0L1_LevelHandler", "M0L3_LevelHandler", "M0L4_LevelHandler",
     "M0L5_LevelHandler", "M0L7_LevelHandler", "M0L8_LevelHandler", "M0L9_LevelHandler",
-    # presence, interaction, carryables
-    "PlayerManager", "InteractableObject", "ObjectToPick", "Pickable", "Breakables", "WoodenBox",
-    "RollerScates", "Cake", "DropZoneActive",
     # doors, zones and triggers
     "Door", "ZoneHandler", "AcidZone", "JumpArea", "Mask", "Disactive", "ObjectActive",
     "InteracableButton", "LevelCompleteTrigger", "ShoseLevelComplete", "LevelTrigger",
     "TriggerLevelCom", "TuckBocOpen", "FrigeOpen", "CheeseCollider", "MouseCheeze", "AnimatorFrige",
     # guidance, tutorial
     "DestinationFinder", "DestinationFinderManager", "ActiveLineWise", "BlendShapesHandler", "TutorialHandler",
-    # vision, patrol
-    "AISensor", "DummyAi", "Catching",
     # character customization
     "PlayerCustomizationHandler",
 })

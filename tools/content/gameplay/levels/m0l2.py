@@ -1,14 +1,27 @@
 """Cat Mode level 2: Fishy Business."""
 
 from . import Level, Props, Task
-from ..model import add, empty
+from ..model import add, empty, r
 from ..shapes import mat, shape
 
 
+def fish_shapes():
+    return [shape("Body", [0, 0.05, 0], [0.12, 0.1, 0.34], mat("#8fb6c9")),
+            shape("Tail", [0, 0.05, -0.2], [0.02, 0.12, 0.1], mat("#6f96a9"), "box", [45, 0, 0])]
+
+
 def props(P, T, lh):
-    fish = empty("Fish", [2.7, 0.93, 19.45], [0, 70, 0], active=False, children=[
-        shape("Body", [0, 0.05, 0], [0.12, 0.1, 0.34], mat("#8fb6c9")),
-        shape("Tail", [0, 0.05, -0.2], [0.02, 0.12, 0.1], mat("#6f96a9"), "box", [45, 0, 0])])
+    # The fish the cat carries off, shown in its mouth once taken.
+    mouth_fish = empty("MouthFish", [0, -0.02, 0.12], [0, 90, 0], active=False, children=fish_shapes())
+    add(P["CatMouth"], mouth_fish)
+    # On the worktop, on its own body. Its reach volume hangs over the front edge, so a cat on
+    # its hind legs at the counter (or on the worktop) can take it.
+    fish = empty("Fish", [2.7, 0.93, 19.45], [0, 70, 0], active=False, comps=[
+        {"type": "BoxCollider", "size": [0.12, 0.1, 0.34], "center": [0, 0.05, 0]},
+        {"type": "BoxCollider", "size": [1.3, 1.0, 1.3], "center": [0, -0.35, 0], "isTrigger": True},
+        {"type": "Rigidbody", "mass": 0.4},
+        {"type": "ObjectToPick", "ObjectInCatMouth": r(mouth_fish)}], children=fish_shapes())
+    fish["tag"] = "Interactable"
     add(lh, fish)
     return Props(pickable=fish)
 
