@@ -197,7 +197,8 @@ void BlendShapes::applyOwn() {
         bound_ = true;
         bones_.clear();
         for (auto& shape : set_->shapes)
-            for (auto& [path, d] : shape.bones) {
+            for (auto& bone : shape.bones) {
+                const std::string& path = bone.first; // a named reference: clang 14 cannot capture a binding
                 if (std::any_of(bones_.begin(), bones_.end(), [&](const Bone& b) { return b.path == path; }))
                     continue;
                 SceneObject* o = object().find(path);

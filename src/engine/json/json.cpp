@@ -106,9 +106,12 @@ bool readFloat(const Json& obj, std::string_view key, float& out) {
     const Json* v = findMember(obj, key);
     if (!v || !v->is_number()) return false;
     const double d = v->get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
-        return false;
-    out = static_cast<float>(d);
+    // Up to half a float step past the largest float still rounds to it: the shortest text of
+    // that float (3.4028235e38, as saves write it) reads as a double just above it.
+    const double top = static_cast<double>(std::numeric_limits<float>::max());
+    if (!std::isfinite(d) || std::fabs(d) >= top + std::ldexp(1.0, 103)) return false;
+    const float largest = std::numeric_limits<float>::max();
+    out = std::fabs(d) <= top ? static_cast<float>(d) : d > 0 ? largest : -largest;
     return true;
 }
 

@@ -101,7 +101,6 @@ private:
     std::vector<Ref<Behaviour>> frameSteps_;
     std::vector<UiElement> scratch_;
     GlyphCache glyphs_;
-    bool drawSourceSet_ = false;
 };
 
 // The current engine's UI taps TARGET (see UiSystem::tap). False without a UiSystem.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -105,7 +106,8 @@ TEST(JsonRead, TypedReadersLeaveOutAloneOnMismatch) {
         "int": 7, "negMin": -2147483648, "posMax": 2147483647, "tooBig": 2147483648,
         "tooSmall": -2147483649, "huge": 18446744073709551615, "frac": 1.5, "bool": true,
         "text": "door", "ints": [1, -2, 3], "mixed": [1, "2"], "bools": [true, false],
-        "empty": [], "obj": {}, "null": null, "farOut": 1e300
+        "empty": [], "obj": {}, "null": null, "farOut": 1e300,
+        "floatMaxShort": -3.4028235e38, "pastFloat": 3.4028236e38
     })");
 
     struct Case {
@@ -129,6 +131,9 @@ TEST(JsonRead, TypedReadersLeaveOutAloneOnMismatch) {
         {"obj", false, false, false, false, false, false},
         {"null", false, false, false, false, false, false},
         {"farOut", false, false, false, false, false, false},
+        // The shortest text of the largest float is a touch above it as a double.
+        {"floatMaxShort", false, true, false, false, false, false},
+        {"pastFloat", false, false, false, false, false, false},
         {"absent", false, false, false, false, false, false},
     };
     for (const Case& c : cases) {
@@ -174,6 +179,8 @@ TEST(JsonRead, TypedReadersLeaveOutAloneOnMismatch) {
     EXPECT_EQ(i, -2147483647 - 1);
     EXPECT_TRUE(readFloat(record, "frac", f));
     EXPECT_EQ(f, 1.5f);
+    EXPECT_TRUE(readFloat(record, "floatMaxShort", f));
+    EXPECT_EQ(f, -std::numeric_limits<float>::max());
     EXPECT_TRUE(readIntList(record, "ints", il));
     EXPECT_EQ(il, (std::vector<int32_t>{1, -2, 3}));
     EXPECT_TRUE(readBoolList(record, "bools", bl));

@@ -1,0 +1,111 @@
+#include "support/game_run.h"
+
+#include "audio/sound_manager.h"
+
+#include "engine/app/application.h"
+#include "engine/audio/audio_source.h"
+#include "engine/content/content.h"
+#include "engine/input/input_system.h"
+#include "engine/log/log.h"
+#include "engine/scene/data_asset.h"
+#include "engine/ui/ui_system.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace hbfuzz {
+namespace {
+
+std::string g_scratch;
+
+void removeScratch() {
+    std::error_code ec;
+    if (!g_scratch.empty()) fs::remove_all(g_scratch, ec);
+}
+
+[[noreturn]] void die(const std::string& why) {
+    std::fprintf(stderr, "fuzz set-up: %s\n", why.c_str());
+    std::exit(2);
+}
+
+} // namespace
+
+void setUpProcess() {
+    if (!g_scratch.empty()) return;
+    hb::setLogToStderr(false);
+    hb::Application::setHeadless(true);
+    const fs::path base = fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0
+                              ? fs::path("/dev/shm")
+                              : fs::temp_directory_path();
+    std::string tmpl = (base / "hb-fuzz-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) die("cannot make a scratch folder under " + base.string());
+    g_scratch = tmpl;
+    std::atexit(removeScratch);
+    fs::create_directories(g_scratch + "/data");
+    hb::Application::setDataDir(g_scratch + "/data");
+    hb::setContentRoot(HB_CONTENT_DIR);
+    std::string err;
+    if (!hb::loadBuildSettings(&err, true)) die(err);
+}
+
+const std::string& scratchDir() {
+    return g_scratch;
+}
+
+std::string mirrorContent(const std::vector<std::string>& extraScenes) {
+    const fs::path real = HB_CONTENT_DIR;
+    const fs::path mirror = fs::path(g_scratch) / "content";
+    fs::create_directories(mirror / "scenes");
+    for (const auto& entry : fs::directory_iterator(real)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "scenes" && name != "build.json") fs::create_symlink(entry.path(), mirror / name);
+    }
+    for (const auto& entry : fs::directory_iterator(real / "scenes"))
+        fs::create_symlink(entry.path(), mirror / "scenes" / entry.path().filename());
+    std::ifstream in(real / "build.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json build = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!build.is_object() || !build["scenes"].is_array()) die("content/build.json has no scene list");
+    for (const auto& s : extraScenes)
+        build["scenes"].push_back(s);
+    std::ofstream(mirror / "build.json") << build.dump(2);
+    hb::setContentRoot(mirror.string());
+    std::string err;
+    if (!hb::loadBuildSettings(&err, true)) die(err);
+    return mirror.string();
+}
+
+GameRun::GameRun() {
+    hb::clearDataAssets();
+    SoundManager::ResetForNewRun();
+    hb::Random::seed(0);
+    engine_ = std::make_unique<hb::Engine>();
+    engine_->module<hb::InputSystem>();
+    engine_->module<hb::UiSystem>();
+    engine_->module<hb::AudioSystem>().start(true);
+}
+
+GameRun::~GameRun() {
+    engine_.reset();
+    hb::closePrefs();
+    std::error_code ec;
+    for (const char* f : {"store.db", "store.db-wal", "store.db-shm", "store.db-journal"})
+        fs::remove(fs::path(g_scratch) / "data" / f, ec);
+    hb::clearDataAssets();
+}
+
+void GameRun::frames(int n) {
+    for (int i = 0; i < n && !engine_->quitRequested(); ++i)
+        engine_->tick(1.0f / 60);
+}
+
+} // namespace hbfuzz
