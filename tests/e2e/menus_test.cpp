@@ -107,6 +107,38 @@ quit
     EXPECT_EQ(second.exitCode, 0) << second.err;
 }
 
+TEST(Menus, TheLevelsCatWearsTheGlassesChosenInTheShop) {
+    TempDir d;
+    Json owned = Json::parse(savedRecord({}))["GlassesUnlock"];
+    owned[2] = true;
+    storeSet(d, "GameData", savedRecord({{"GlassesUnlock", owned}}));
+    // Cat level 2: the look is put on when its start cut-scene ends.
+    const std::string file = d.write("dressed.scenario", std::string(R"(wait-frames 2
+set @GameManager LevelSelected 1
+tap )") + kGlasses + R"(
+tap Canvas/NextButton
+tap Canvas/NextButton
+tap Canvas/SelectButton
+tap Canvas/LetsGoButton
+wait-scene Gameplay 4
+expect @GameManager Glasses 2
+wait-until Characters/Cat/Body/Head/Glasses/Item2 active == true 30
+expect Characters/Cat activeInHierarchy true
+expect Characters/Cat/Body/Head/Glasses/Item2 activeInHierarchy true
+expect Characters/Cat/Body/Head/Glasses/Item0 active false
+expect Characters/Cat/Body/Head/Glasses/Item1 active false
+expect Characters/Cat/Body/Head/Glasses/Item3 active false
+expect Characters/Cat/Body/Head/Glasses/Item5 active false
+expect Characters/Cat/Body/Head/Hat/Item0 active true
+expect Characters/Cat/Body/Head/Hat/Item5 active false
+expect Characters/Cat/Body/Collar/Item0 active true
+quit
+)");
+    auto r =
+        runGame({"--headless", "--data-dir", d.path(), "--scene", "PlayerCustomization", "--script", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 TEST(Menus, TooFewCoinsShowTheWarningAndBuyNothing) {
     TempDir d;
     storeSet(d, "GameData", savedRecord({{"Coins", 200}}));

@@ -325,67 +325,21 @@ def level_selection():
 
 # The cat shop -------------------------------------------------------------------------------------
 
+ITEM_COUNT = 6  # items per category on the cat template, item 0 included
 SKINS = ["cat_tabby", "cat_black", "cat_white", "cat_ginger", "cat_calico", "cat_grey"]
 
 
-def part(name, prim, color, pos=(0, 0, 0), scale=(1, 1, 1), rot=None):
-    o = {"id": ui.ids.next(), "name": name, "position": list(pos), "scale": list(scale),
-         "components": [{"type": "MeshRenderer", "primitive": prim, "material": {"color": color}}]}
-    if rot:
-        o["rotation"] = list(rot)
-    return o
-
-
-def item(name, parts):
-    return {"id": ui.ids.next(), "name": name, "active": False, "children": parts}
-
-
-def extra_glasses():
-    def pair(name, prim, color, s, rot=None):
-        return item(name, [part("LensL", prim, color, (-0.055, 0, 0.02), s, rot),
-                           part("LensR", prim, color, (0.055, 0, 0.02), s, rot),
-                           part("Bridge", "box", color, (0, 0.01, 0.02), (0.05, 0.012, 0.012))])
-    return [pair("Item3", "cylinder", "#d4a017", (0.075, 0.01, 0.075), (90, 0, 0)),
-            pair("Item4", "box", "#3d8fd6", (0.085, 0.07, 0.02)),
-            pair("Item5", "cylinder", "#e8608a", (0.09, 0.01, 0.09), (90, 0, 0))]
-
-
-def extra_hats():
-    return [item("Item3", [part("Brim", "cylinder", "#2b2b2b", (0, 0, 0), (0.26, 0.012, 0.26)),
-                           part("Crown", "cylinder", "#2b2b2b", (0, 0.1, 0), (0.15, 0.1, 0.15)),
-                           part("Band", "cylinder", "#c0392b", (0, 0.03, 0), (0.155, 0.012, 0.155))]),
-            item("Item4", [part("Ring", "cylinder", "#f5c542", (0, 0.03, 0), (0.17, 0.03, 0.17)),
-                           part("PointF", "cone", "#f5c542", (0, 0.09, 0.06), (0.05, 0.07, 0.05)),
-                           part("PointL", "cone", "#f5c542", (-0.06, 0.09, -0.02), (0.05, 0.07, 0.05)),
-                           part("PointR", "cone", "#f5c542", (0.06, 0.09, -0.02), (0.05, 0.07, 0.05)),
-                           part("Jewel", "sphere", "#e04848", (0, 0.04, 0.085), (0.03, 0.03, 0.02))]),
-            item("Item5", [part("Beanie", "sphere", "#4cb050", (0, 0.02, 0), (0.24, 0.16, 0.24)),
-                           part("Pompom", "sphere", "#ffffff", (0, 0.11, 0), (0.06, 0.06, 0.06))])]
-
-
-def extra_collars():
-    def band(color):
-        return part("Band", "cylinder", color, (0, 0, 0), (0.2, 0.012, 0.2))
-    return [item("Item3", [band("#4cb050"), part("Bell", "sphere", "#f5c542", (0, -0.03, 0.1), (0.035, 0.035, 0.035))]),
-            item("Item4", [band("#f5c542"), part("Gem", "sphere", "#3fc6d9", (0, -0.03, 0.1), (0.04, 0.04, 0.025))]),
-            item("Item5", [band("#e8608a"), part("BowL", "box", "#e8608a", (-0.03, -0.02, 0.1), (0.05, 0.035, 0.015)),
-                           part("BowR", "box", "#e8608a", (0.03, -0.02, 0.1), (0.05, 0.035, 0.015))])]
-
-
 def shop_cat():
-    """The shop's cat: the game's cat with item 0 (nothing) and three more items per category."""
+    """The shop's cat: the game's cat, whose items (item 0, nothing, and five looks per category)
+    the shop shows one at a time."""
     cats = {}
     overrides = {}
-    for path, extra in (("Body/Head/Glasses", extra_glasses()), ("Body/Head/Hat", extra_hats()),
-                        ("Body/Collar", extra_collars())):
-        none = {"id": ui.ids.next(), "name": "Item0"}
-        ids = [none["id"]]
-        for n in ("Item1", "Item2"):
+    for path in ("Body/Head/Glasses", "Body/Head/Hat", "Body/Collar"):
+        ids = []
+        for n in range(ITEM_COUNT):
             i = ui.ids.next()
-            overrides[path + "/" + n] = {"id": i}
+            overrides["%s/Item%d" % (path, n)] = {"id": i}
             ids.append(i)
-        ids += [e["id"] for e in extra]
-        overrides[path] = {"children": [none] + extra}
         cats[path] = [{"ref": i} for i in ids]
     overrides["GuidanceArrow"] = {"active": False}
     cat = {"id": ui.ids.next(), "name": "ShopCat", "layer": "Default", "position": [0, 0, 0], "rotation": [0, 200, 0],

@@ -1,12 +1,13 @@
 """The characters: the cat and biped templates, camera rigs, the players and opponents placed in
 the scene, and the ambient animals."""
 
-from .model import add, empty, inner, later, mask, obj, r, use
+from .model import Record, add, empty, inner, later, mask, obj, r, use
 from .shapes import M, mat, mr, shape
 
 
 SKIN_PATHS = ["Body/Torso", "Body/Chest", "Body/Head/Skull", "Body/Tail/Mesh",
               "Body/LegFL/Mesh", "Body/LegFR/Mesh", "Body/LegBL/Mesh", "Body/LegBR/Mesh"]
+ITEM_COUNT = 6  # items per slot, item 0 (nothing) included
 SKINS = ["cat_tabby", "cat_black", "cat_white", "cat_ginger", "cat_calico", "cat_grey"]
 
 
@@ -22,20 +23,46 @@ def cat_template(T):
     def e(name, pos=None, rot=None, children=None, active=None):
         return empty(name, pos, rot, children, active=active)
 
+    def items(looks):
+        """Item0 (nothing) and one hidden object per look, named by item number."""
+        return [e("Item%d" % n, children=parts, active=False) for n, parts in enumerate([None] + looks)]
+
+    def lenses(m, prim, size, rot=None):
+        return [s("LensL", [-0.055, 0, 0.02], size, m, prim, rot), s("LensR", [0.055, 0, 0.02], size, m, prim, rot),
+                s("Bridge", [0, 0.01, 0.02], [0.05, 0.012, 0.012], m, "box")]
+
+    def band(m):
+        return s("Band", [0, 0, 0], [0.2, 0.012, 0.2], m, "cylinder")
+
     f = fur("cat_tabby")
     eye = mat("#2f6b3a", emission=[0.02, 0.06, 0.02, 1])
     pink = mat("#f29ca3")
-    # Items on the model: item 0 is "none"; the customisation screen shows one of each slot.
-    glasses = e("Glasses", [0, 0.03, 0.1], children=[
-        e("Item1", children=[s("LensL", [-0.055, 0, 0.02], [0.07, 0.07, 0.02], M["dark"], "cylinder", [90, 0, 0]),
-                             s("LensR", [0.055, 0, 0.02], [0.07, 0.07, 0.02], M["dark"], "cylinder", [90, 0, 0]),
-                             s("Bridge", [0, 0.01, 0.02], [0.05, 0.012, 0.012], M["dark"], "box")], active=False),
-        e("Item2", children=[s("LensL", [-0.055, 0, 0.02], [0.08, 0.06, 0.02], M["red"], "box"),
-                             s("LensR", [0.055, 0, 0.02], [0.08, 0.06, 0.02], M["red"], "box")], active=False)])
-    hat = e("Hat", [0, 0.13, -0.01], children=[
-        e("Item1", children=[s("Brim", [0, 0, 0], [0.26, 0.015, 0.26], M["blue"], "cylinder"),
-                             s("Crown", [0, 0.06, 0], [0.16, 0.06, 0.16], M["blue"], "cylinder")], active=False),
-        e("Item2", children=[s("Party", [0, 0.09, 0], [0.12, 0.2, 0.12], M["pink"], "cone")], active=False)])
+    # Items on the model, by item number: item 0 is "none"; the cat shop and the level show one
+    # of each slot (all hidden here).
+    glasses = e("Glasses", [0, 0.03, 0.1], children=items([
+        [s("LensL", [-0.055, 0, 0.02], [0.07, 0.07, 0.02], M["dark"], "cylinder", [90, 0, 0]),
+         s("LensR", [0.055, 0, 0.02], [0.07, 0.07, 0.02], M["dark"], "cylinder", [90, 0, 0]),
+         s("Bridge", [0, 0.01, 0.02], [0.05, 0.012, 0.012], M["dark"], "box")],
+        [s("LensL", [-0.055, 0, 0.02], [0.08, 0.06, 0.02], M["red"], "box"),
+         s("LensR", [0.055, 0, 0.02], [0.08, 0.06, 0.02], M["red"], "box")],
+        lenses(mat("#d4a017"), "cylinder", [0.075, 0.01, 0.075], [90, 0, 0]),
+        lenses(mat("#3d8fd6"), "box", [0.085, 0.07, 0.02]),
+        lenses(M["pink"], "cylinder", [0.09, 0.01, 0.09], [90, 0, 0])]))
+    gold = M["yellow"]
+    hat = e("Hat", [0, 0.13, -0.01], children=items([
+        [s("Brim", [0, 0, 0], [0.26, 0.015, 0.26], M["blue"], "cylinder"),
+         s("Crown", [0, 0.06, 0], [0.16, 0.06, 0.16], M["blue"], "cylinder")],
+        [s("Party", [0, 0.09, 0], [0.12, 0.2, 0.12], M["pink"], "cone")],
+        [s("Brim", [0, 0, 0], [0.26, 0.012, 0.26], M["dark"], "cylinder"),
+         s("Crown", [0, 0.1, 0], [0.15, 0.1, 0.15], M["dark"], "cylinder"),
+         s("Band", [0, 0.03, 0], [0.155, 0.012, 0.155], M["red"], "cylinder")],
+        [s("Ring", [0, 0.03, 0], [0.17, 0.03, 0.17], gold, "cylinder"),
+         s("PointF", [0, 0.09, 0.06], [0.05, 0.07, 0.05], gold, "cone"),
+         s("PointL", [-0.06, 0.09, -0.02], [0.05, 0.07, 0.05], gold, "cone"),
+         s("PointR", [0.06, 0.09, -0.02], [0.05, 0.07, 0.05], gold, "cone"),
+         s("Jewel", [0, 0.04, 0.085], [0.03, 0.03, 0.02], M["red"])],
+        [s("Beanie", [0, 0.02, 0], [0.24, 0.16, 0.24], M["leaf"]),
+         s("Pompom", [0, 0.11, 0], [0.06, 0.06, 0.06], M["white"])]]))
     mouth = e("Mouth", [0, -0.07, 0.16])  # carried things are parented here
     head = e("Head", [0, 0.12, 0.3], children=[
         s("Skull", [0, 0, 0], [0.27, 0.24, 0.24], f),
@@ -46,12 +73,13 @@ def cat_template(T):
         e("EarL", [-0.075, 0.1, -0.01], [0, 0, 12], children=[s("Mesh", [0, 0.04, 0], [0.08, 0.09, 0.04], f, "cone")]),
         e("EarR", [0.075, 0.1, -0.01], [0, 0, -12], children=[s("Mesh", [0, 0.04, 0], [0.08, 0.09, 0.04], f, "cone")]),
         glasses, hat, mouth])
-    collar = e("Collar", [0, 0.02, 0.22], [-20, 0, 0], children=[
-        e("Item1", children=[s("Band", [0, 0, 0], [0.2, 0.012, 0.2], M["red"], "cylinder"),
-                             s("Bell", [0, -0.03, 0.1], [0.035, 0.035, 0.035], M["yellow"])], active=False),
-        e("Item2", children=[s("Band", [0, 0, 0], [0.2, 0.012, 0.2], M["blue"], "cylinder"),
-                             s("Tag", [0, -0.03, 0.1], [0.04, 0.04, 0.01], M["steel"], "cylinder", [90, 0, 0])],
-          active=False)])
+    collar = e("Collar", [0, 0.02, 0.22], [-20, 0, 0], children=items([
+        [band(M["red"]), s("Bell", [0, -0.03, 0.1], [0.035, 0.035, 0.035], M["yellow"])],
+        [band(M["blue"]), s("Tag", [0, -0.03, 0.1], [0.04, 0.04, 0.01], M["steel"], "cylinder", [90, 0, 0])],
+        [band(M["leaf"]), s("Bell", [0, -0.03, 0.1], [0.035, 0.035, 0.035], M["yellow"])],
+        [band(M["yellow"]), s("Gem", [0, -0.03, 0.1], [0.04, 0.04, 0.025], mat("#3fc6d9"))],
+        [band(M["pink"]), s("BowL", [-0.03, -0.02, 0.1], [0.05, 0.035, 0.015], M["pink"], "box"),
+         s("BowR", [0.03, -0.02, 0.1], [0.05, 0.035, 0.015], M["pink"], "box")]]))
 
     def leg(name, x, z):
         return e(name, [x, -0.04, z], children=[s("Mesh", [0, -0.1, 0], [0.075, 0.12, 0.075], f, "capsule")])
@@ -195,6 +223,18 @@ def presence(player, body, head_y, P):
         {"type": "PushObject", "PushStrength": 6}]
 
 
+ITEM_SLOTS = (("Glasses", "Body/Head/Glasses"), ("hat", "Body/Head/Hat"), ("Collars", "Body/Collar"))
+
+
+def cat_customization(cat):
+    """The object whose PlayerCustomizationHandler dresses the level's cat in the look chosen in
+    the cat shop: the cat's items by number per slot, and the fur textures it may wear."""
+    look = {field: [r(inner(cat, "%s/Item%d" % (path, n))) for n in range(ITEM_COUNT)] for field, path in ITEM_SLOTS}
+    look.update(SkinTexture=SKINS, SkinMaterial=r(cat))
+    return empty("PlayerCustomizationHandler", comps=[
+        {"type": "PlayerCustomizationHandler", "CatPlayer": Record("Cat_Player", **look)}])
+
+
 def build_characters(P, T, cat_start):
     """CAT_START is (position, rotation) of the cat, where the first cat level places it."""
     chars = empty("Characters")
@@ -249,7 +289,7 @@ def build_characters(P, T, cat_start):
     owner = opponent("HouseOwner", "owner", 5, 1.3)
     keeper = opponent("Housekeeper", "housekeeper", 5.5, 1.4)
     P["HouseOwner"], P["Housekeeper"] = owner, keeper
-    add(chars, cat, maid, owner, keeper)
+    add(chars, cat, maid, owner, keeper, cat_customization(cat))
 
     # Ambient animals shown 2 s into a level.
     owl = empty("Owl", [3, 2.55, 31.6], [0, 180, 0], active=False, children=[

@@ -23,8 +23,6 @@ PENDING = frozenset({
     "TriggerLevelCom", "TuckBocOpen", "FrigeOpen", "CheeseCollider", "MouseCheeze", "AnimatorFrige",
     # guidance, tutorial
     "DestinationFinder", "DestinationFinderManager", "ActiveLineWise", "BlendShapesHandler", "TutorialHandler",
-    # character customization
-    "PlayerCustomizationHandler",
 })
 
 ARG_KINDS = ("none", "int", "float", "bool", "string")
