@@ -7,6 +7,7 @@
 #include "gameplay/ui_manager.h"
 #include "opponent/mypatrol.h"
 #include "player/controls_gate.h"
+#include "player/interaction/level_link.h"
 #include "player/interaction/player_manager.h"
 #include "player/level_calls.h"
 #include "player/movement_controller.h"
@@ -95,10 +96,20 @@ void GameplayHandler::awake() {
         DisactiveControlls();
         PlayFailCutCam(2);
     });
+    // The player's objects report task steps and the win up to the level, and ask it whether the
+    // outcome is decided and which opponent is in use.
+    player::level::screenHooks().controller.install(
+        this, {
+                  .nextCheckpoint = [this](float delay) { OnNextCheckpoint(delay); },
+                  .playEndCutScene = [this] { PlayEndCutCam(); },
+                  .outcomeDecided = [this] { return LevelCompleteOrFail; },
+                  .currentOpponent = [this] { return CurrentEnemyAi.get(); },
+              });
 }
 
 void GameplayHandler::onDestroy() {
     player::levelHooks().characterDied.clear(this);
+    player::level::screenHooks().controller.clear(this);
 }
 
 Levels* GameplayHandler::levelAt(int mode, int lvl) {

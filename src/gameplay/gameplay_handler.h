@@ -11,7 +11,8 @@
 // The opponent of the mode gets the level's waypoints, behaviour switches and player, and the calls
 // back into the level (its attack takes the controls, its catch fails the level) from ActiveEnemies.
 // Depends on core/game_manager, audio, player/movement_controller, player/interaction/player_manager
-// (the player's side of a catch), opponent/mypatrol,
+// (the player's side of a catch), player/interaction/level_link (the calls the player's objects
+// make: task steps, the win, the outcome, the opponent in use), opponent/mypatrol,
 // gameplay/ui_manager, gameplay/late_bound, player/controls_gate, the engine scene, ui, render, anim.
 #pragma once
 

@@ -4,6 +4,7 @@
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/sound_cues.h"
 #include "gameplay/time_handler.h"
+#include "player/interaction/level_link.h"
 
 #include "engine/app/application.h"
 #include "engine/log/log.h"
@@ -62,12 +63,21 @@ void UIManager::awake() {
     GameManager::RewardHooks& h = GameManager::rewardHooks();
     h.doubleCoins.install(this, [this] { OnWatchVideoDoubleCoinsSuccess(); });
     h.watchedVideo.install(this, [this] { OnWatchVideoSuccessful(); });
+    // The player's objects below show and hide its buttons and open the result panels.
+    player::level::screenHooks().hud.install(
+        this, {
+                  .interactButton = [this] { return InteractButton.get(); },
+                  .dropButton = [this] { return DropButton.get(); },
+                  .openLevelComplete = [this] { OpenLevelComplete(); },
+                  .openLevelFail = [this](float delay) { OpenLevelFail(delay); },
+              });
 }
 
 void UIManager::onDestroy() {
     GameManager::RewardHooks& h = GameManager::rewardHooks();
     h.doubleCoins.clear(this);
     h.watchedVideo.clear(this);
+    player::level::screenHooks().hud.clear(this);
 }
 
 void UIManager::start() {

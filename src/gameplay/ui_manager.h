@@ -3,14 +3,15 @@
 // watch-video offer (extra time when the timer runs out), the coin-priced hint and the shop
 // panel, and the buttons that leave the level. Almost every operation is bound to a content
 // button or to a panel's show animation (PanelAnimator.onShown); the others are called by the
-// gameplay controller and the timer.
+// gameplay controller and the timer; the player's objects reach the buttons and the result
+// panels through the calls this installs in player/interaction/level_link while it lives.
 //
 // The result is one-shot: the first OpenLevelComplete or OpenLevelFail decides the panel; later
 // calls of either do nothing. Coins and gems go straight into the shared GameData record and
 // reach the store with the next save (the win saves before the reward is added, so the reward
 // is stored by the next save: a payout, a later level, or quit).
 // Main thread only. Depends on core/game_manager, core/game_data, audio, gameplay/gameplay_handler,
-// gameplay/time_handler, the engine scene and ui.
+// gameplay/time_handler, player/interaction/level_link, the engine scene and ui.
 #pragma once
 
 #include "core/game_data.h"

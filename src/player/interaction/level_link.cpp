@@ -12,26 +12,9 @@ namespace player::level {
 
 namespace {
 
-using hb::ArgKind;
 using hb::MemberKind;
 using hb::NamedMember;
 
-const NamedMember kNextCheckpoint{"GameplayHandler", "OnNextCheckpoint", MemberKind::method(ArgKind::Float),
-                                  "Player objects: a task step"};
-const NamedMember kEndCutScene{"GameplayHandler", "PlayEndCutCam", MemberKind::method(),
-                               "Player objects: the first shatter"};
-const NamedMember kOutcome{"GameplayHandler", "LevelCompleteOrFail", MemberKind::field(),
-                           "PlayerManager: a catch after the outcome"};
-const NamedMember kOpponent{"GameplayHandler", "CurrentEnemyAi", MemberKind::field(),
-                            "Player objects: the opponent in use"};
-const NamedMember kHudInteract{"UIManager", "InteractButton", MemberKind::field(),
-                               "PlayerManager: the HUD's interact button"};
-const NamedMember kHudDrop{"UIManager", "DropButton", MemberKind::field(),
-                           "Player objects: the HUD's drop button"};
-const NamedMember kLevelComplete{"UIManager", "OpenLevelComplete", MemberKind::method(),
-                                 "ObjectToPick: a pick-up wins"};
-const NamedMember kLevelFail{"UIManager", "OpenLevelFailAfter", MemberKind::method(ArgKind::Float),
-                             "PlayerManager: caught"};
 const NamedMember kDummy{"mypatrol", "DummyAi", MemberKind::field(), "PlayerManager: caught"};
 const NamedMember kLookAtPlayer{"mypatrol", "LookAtPlayer", MemberKind::method(),
                                 "Breakables: the opponent turns to the noise"};
@@ -40,6 +23,17 @@ const std::array<NamedMember, 3> kTutorial{{
     {"TutorialHandler", "NextBlackImage", MemberKind::method(), "ObjectToPick: the tutorial's pick-up"},
     {"TutorialHandler", "DropBtnClick", MemberKind::method(), "ObjectToPick: the tutorial's drop"},
 }};
+
+void skipped(std::string_view screen, std::string_view call) {
+    hb::logDebug("no {}: {} skipped", screen, call);
+}
+
+// Runs a screen's call on a copy: the call may clear or replace the screen's calls while it runs.
+template <class F, class... Args>
+auto run(const F& f, Args... args) {
+    const F copy = f;
+    return copy(args...);
+}
 
 // The object a reference field of B points at (written as {"object": path, ...}), or nullptr.
 hb::SceneObject* refOf(const NamedMember& field, const hb::Behaviour* b) {
@@ -53,7 +47,15 @@ void callOn(const NamedMember& m, hb::Behaviour* b, const hb::MethodArg& arg = h
     if (b)
         m.call(*b, arg);
     else
-        hb::logDebug("no {}: {} skipped", m.typeName(), m.memberName());
+        skipped(m.typeName(), m.memberName());
+}
+
+const ControllerCalls* controller() {
+    return screenHooks().controller.get();
+}
+
+const HudCalls* hud() {
+    return screenHooks().hud.get();
 }
 
 hb::Behaviour* patrol() {
@@ -61,6 +63,11 @@ hb::Behaviour* patrol() {
 }
 
 } // namespace
+
+ScreenHooks& screenHooks() {
+    static ScreenHooks hooks;
+    return hooks;
+}
 
 bool inGameplay() {
     hb::Engine* e = hb::Engine::currentOrNull();
@@ -73,41 +80,55 @@ int levelSelected() {
 }
 
 void nextCheckpoint(float delay) {
-    callOn(kNextCheckpoint, kNextCheckpoint.instance(), hb::MethodArg::ofFloat(delay));
+    if (const ControllerCalls* c = controller())
+        run(c->nextCheckpoint, delay);
+    else
+        skipped("GameplayHandler", "OnNextCheckpoint");
 }
 
 void playEndCutScene() {
-    callOn(kEndCutScene, kEndCutScene.instance());
+    if (const ControllerCalls* c = controller())
+        run(c->playEndCutScene);
+    else
+        skipped("GameplayHandler", "PlayEndCutCam");
 }
 
 bool outcomeDecided() {
-    hb::Behaviour* gh = kOutcome.instance();
-    const hb::Json j = gh ? kOutcome.writeField(*gh) : hb::Json(nullptr);
-    return j.is_boolean() && j.get<bool>();
+    const ControllerCalls* c = controller();
+    return c && run(c->outcomeDecided);
 }
 
 hb::SceneObject* currentOpponent() {
-    return refOf(kOpponent, kOpponent.instance());
+    const ControllerCalls* c = controller();
+    return c ? run(c->currentOpponent) : nullptr;
 }
 
 bool hudPresent() {
-    return kHudInteract.instance() != nullptr;
+    return hud() != nullptr;
 }
 
 hb::SceneObject* hudInteractButton() {
-    return refOf(kHudInteract, kHudInteract.instance());
+    const HudCalls* h = hud();
+    return h ? run(h->interactButton) : nullptr;
 }
 
 hb::SceneObject* hudDropButton() {
-    return refOf(kHudDrop, kHudDrop.instance());
+    const HudCalls* h = hud();
+    return h ? run(h->dropButton) : nullptr;
 }
 
 void openLevelComplete() {
-    callOn(kLevelComplete, kLevelComplete.instance());
+    if (const HudCalls* h = hud())
+        run(h->openLevelComplete);
+    else
+        skipped("UIManager", "OpenLevelComplete");
 }
 
 void openLevelFail(float delay) {
-    callOn(kLevelFail, kLevelFail.instance(), hb::MethodArg::ofFloat(delay));
+    if (const HudCalls* h = hud())
+        run(h->openLevelFail, delay);
+    else
+        skipped("UIManager", "OpenLevelFailAfter");
 }
 
 void tutorialCall(std::string_view method) {

@@ -3,6 +3,8 @@
 // splashes; the button and the E key reach the nearest object in reach; being caught.
 #include "player/interaction_fixture.h"
 
+#include "player/interaction/level_link.h"
+
 #include "engine/input/input_system.h"
 
 namespace {
@@ -168,6 +170,33 @@ TEST_F(Presence_, ACatchAfterTheLevelIsWonChangesNothing) {
     EXPECT_TRUE(p.pm->PlayerTarget->activeSelf());
     runSeconds(4);
     EXPECT_FALSE(ui->LevelFailed->activeSelf());
+}
+
+// The level controller and the HUD hand their calls down when they wake; once they are gone the
+// player's objects read them as absent instead of calling into a destroyed screen.
+TEST_F(Presence_, TheScreensCallsLastAsLongAsTheScreens) {
+    levelScreens();
+    ASSERT_TRUE(player::level::hudPresent());
+    EXPECT_EQ(player::level::hudDropButton(), ui->DropButton.get());
+    EXPECT_EQ(player::level::currentOpponent(), gh->CurrentEnemyAi.get());
+    EXPECT_FALSE(player::level::outcomeDecided());
+    gh->LevelCompleteOrFail = true;
+    EXPECT_TRUE(player::level::outcomeDecided()) << "a query reads the controller as it is now";
+
+    // A second HUD takes over; the first one going leaves the second's calls in place.
+    auto* second = engine->createObject("SecondHud")->addComponent<UIManager>();
+    hb::destroy(&ui->object());
+    frames(1);
+    EXPECT_TRUE(player::level::hudPresent());
+    hb::destroy(&second->object());
+    hb::destroy(&gh->object());
+    frames(1);
+    EXPECT_FALSE(player::level::hudPresent());
+    EXPECT_EQ(player::level::hudInteractButton(), nullptr);
+    EXPECT_EQ(player::level::currentOpponent(), nullptr);
+    EXPECT_FALSE(player::level::outcomeDecided());
+    player::level::openLevelFail(0); // nobody to call: a debug line, nothing else
+    player::level::nextCheckpoint(0);
 }
 
 } // namespace
