@@ -69,24 +69,33 @@ void ServerIntegrationManager::GdataInititalizationFromServer() {
             hb::logInfo("Ad configuration: no answer from {} ({}); the defaults apply", shown, got.error);
         } else if (!got.ok) {
             hb::logWarning("Ad configuration: fetching {} failed ({}); the defaults apply", shown, got.error);
-        } else if (got.body.empty()) {
-            hb::logWarning("Ad configuration: {} answered with an empty document; the defaults apply", shown);
         } else {
-            AdConfigRead read = readAdConfig(got.body);
-            if (!read.ads) {
-                hb::logWarning("Ad configuration: {} is not a JSON object ({}); the ad settings are kept",
-                               shown, read.error);
-                return;
-            }
-            if (!read.wrongType.empty())
-                hb::logWarning("Ad configuration: {} members that are not text take their defaults: {}",
-                               shown, joined(read.wrongType));
-            ads = std::move(*read.ads);
-            hb::logInfo("Ad configuration: read {} of {} settings from {}", ads.members.size(),
-                        adConfigFieldNames().size(), shown);
+            fillFromAdConfigDocument(got.body, shown, *MData);
+            return;
         }
     }
     applyAdConfig(ads, *MData);
+}
+
+void fillFromAdConfigDocument(std::string_view body, std::string_view source, MonetizationData& record) {
+    ServerDataAds ads; // every member absent: the defaults
+    if (body.empty()) {
+        hb::logWarning("Ad configuration: {} answered with an empty document; the defaults apply", source);
+    } else {
+        AdConfigRead read = readAdConfig(body);
+        if (!read.ads) {
+            hb::logWarning("Ad configuration: {} is not a JSON object ({}); the ad settings are kept", source,
+                           read.error);
+            return;
+        }
+        if (!read.wrongType.empty())
+            hb::logWarning("Ad configuration: {} members that are not text take their defaults: {}", source,
+                           joined(read.wrongType));
+        ads = std::move(*read.ads);
+        hb::logInfo("Ad configuration: read {} of {} settings from {}", ads.members.size(),
+                    adConfigFieldNames().size(), source);
+    }
+    applyAdConfig(ads, record);
 }
 
 HB_TYPE(ServerIntegrationManager) {

@@ -28,6 +28,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 class ServerIntegrationManager : public hb::Behaviour {
 public:
@@ -48,3 +49,8 @@ public:
 
 // Set by the command line before the boot scene loads; empty means "no override".
 void setAdConfigUrlOverride(std::string url);
+
+// The step after a successful fetch: fills RECORD from the answer's BODY by the outcomes above
+// (empty: defaults; not a JSON object: kept; an object: by the vocabulary), each log line
+// naming SOURCE. Needs no network, so tests and the fuzzer can hand it any body.
+void fillFromAdConfigDocument(std::string_view body, std::string_view source, MonetizationData& record);

@@ -52,4 +52,6 @@ struct MonetizationData {
     bool PausePanelBB = true;
     bool WatchVideoPanelBB = true; // read by no placement
     bool OtherSceneBB = true;      // read by no placement
+
+    bool operator==(const MonetizationData&) const = default;
 };

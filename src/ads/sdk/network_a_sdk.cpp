@@ -144,8 +144,9 @@ void Sdk::removeAppStateListener(int id) {
 }
 
 void Sdk::raiseAppState(AppState s) {
-    for (auto& [id, f] : appStateListeners_)
-        schedule(0, [f, s] { f(s); });
+    // A copy of each listener, not a capture of the loop's binding (which clang 14 refuses).
+    for (const auto& listener : appStateListeners_)
+        schedule(0, [f = listener.second, s] { f(s); });
 }
 
 void Sdk::runOnMainThread(std::function<void()> f) {
