@@ -51,8 +51,8 @@ TEST(GameplayPanels, BehindTheFailPanelHeldInputNoLongerMovesTheCharacter) {
     const std::string file = d.write(
         "panel.scenario", std::string(kInPlay) + "dump " + p + "\nhold-axis Vertical 1 1\nwait 1\ndump " + p +
                               "\ncall @UIManager OpenLevelFail\nwait-frames 2\ndump " + p +
-                              "\nhold-axis Vertical 1 1\nhold-key 304 0.5\npress-key 32\nwait 1\ndump " +
-                              p + "\nquit\n");
+                              "\nhold-axis Vertical 1 1\nhold-key 304 0.5\npress-key 32\nwait 1\ndump " + p +
+                              "\nquit\n");
     auto r = runGame({"--headless", "--data-dir", d.path(), "--scene", "Gameplay", "--script", file});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto a = dumpedPosition(r.out, refs.player, 0), b = dumpedPosition(r.out, refs.player, 1);

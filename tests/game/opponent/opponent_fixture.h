@@ -29,15 +29,12 @@
 namespace opponenttest {
 
 inline std::shared_ptr<const hb::AnimatorController> opponentParams() {
-    static const hb::Json doc = hb::Json::parse(R"({
-        "parameters": [
-            {"name": "Velocity", "type": "float"}, {"name": "Talking", "type": "bool"},
-            {"name": "Running", "type": "bool"}, {"name": "Attack", "type": "bool"},
-            {"name": "getAttack", "type": "trigger"}, {"name": "dead", "type": "trigger"},
-            {"name": "walk", "type": "trigger"}],
-        "states": [{"name": "Idle"}]})");
-    std::string err;
-    return hb::parseAnimatorController(doc, "test_opponent", err);
+    static const auto c = hbtest::parametersOnlyController("test_opponent", R"([
+        {"name": "Velocity", "type": "float"}, {"name": "Talking", "type": "bool"},
+        {"name": "Running", "type": "bool"}, {"name": "Attack", "type": "bool"},
+        {"name": "getAttack", "type": "trigger"}, {"name": "dead", "type": "trigger"},
+        {"name": "walk", "type": "trigger"}])");
+    return c;
 }
 
 struct Opponent {

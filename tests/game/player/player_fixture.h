@@ -38,16 +38,13 @@ struct KeyPresser : hb::Module {
 
 // The parameters the character writes, no states to leave: triggers stay set until read.
 inline std::shared_ptr<const hb::AnimatorController> paramsOnlyController() {
-    static const hb::Json doc = hb::Json::parse(R"({
-        "parameters": [
-            {"name": "IsGrounded", "type": "bool"}, {"name": "Velocity", "type": "float"},
-            {"name": "SwimVelocity", "type": "float"}, {"name": "RunVelocity", "type": "float"},
-            {"name": "IsRunning", "type": "bool"}, {"name": "isJumpBool", "type": "bool"},
-            {"name": "jump", "type": "trigger"}, {"name": "ReceiveDamage", "type": "trigger"},
-            {"name": "Die", "type": "trigger"}],
-        "states": [{"name": "Idle"}]})");
-    std::string err;
-    return hb::parseAnimatorController(doc, "test_params", err);
+    static const auto c = hbtest::parametersOnlyController("test_params", R"([
+        {"name": "IsGrounded", "type": "bool"}, {"name": "Velocity", "type": "float"},
+        {"name": "SwimVelocity", "type": "float"}, {"name": "RunVelocity", "type": "float"},
+        {"name": "IsRunning", "type": "bool"}, {"name": "isJumpBool", "type": "bool"},
+        {"name": "jump", "type": "trigger"}, {"name": "ReceiveDamage", "type": "trigger"},
+        {"name": "Die", "type": "trigger"}])");
+    return c;
 }
 
 struct Cat {

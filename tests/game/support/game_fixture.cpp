@@ -52,4 +52,12 @@ int GameTest::countLog(hb::LogLevel level, std::string_view text) const {
     return n;
 }
 
+std::shared_ptr<const hb::AnimatorController> parametersOnlyController(const std::string& name,
+                                                                       const std::string& parameters) {
+    const hb::Json doc =
+        hb::Json::parse(R"({"parameters": )" + parameters + R"(, "states": [{"name": "Idle"}]})");
+    std::string err;
+    return hb::parseAnimatorController(doc, name, err);
+}
+
 } // namespace hbtest

@@ -2,6 +2,7 @@
 // stepping at the headless 1/60 s, and stand-ins for screens that are not written yet.
 #pragma once
 
+#include "engine/anim/animator_controller.h"
 #include "engine/app/application.h"
 #include "engine/content/content.h"
 #include "engine/log/log.h"
@@ -35,5 +36,10 @@ protected:
     std::string dataDir;
     std::unique_ptr<hb::Engine> engine;
 };
+
+// An animator controller with the given parameters (a JSON list of {"name", "type"}) and one
+// state to stay in, so what a behaviour writes stays readable: triggers stay set until read.
+std::shared_ptr<const hb::AnimatorController> parametersOnlyController(const std::string& name,
+                                                                       const std::string& parameters);
 
 } // namespace hbtest
