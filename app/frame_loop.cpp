@@ -1,5 +1,6 @@
 #include "frame_loop.h"
 
+#include "core/game_manager.h"
 #include "engine/app/application.h"
 #include "engine/content/content.h"
 #include "engine/log/log.h"
@@ -81,6 +82,14 @@ int runGame(const Options& opts) {
 
     const std::string boot = buildSettings().scenes.front();
     if (!engine.loadSceneImmediate(boot)) return 1;
+    if (opts.level >= 0) {
+        if (!GameManager::instance) {
+            logError("--level: the boot scene has no GameManager");
+            return 1;
+        }
+        GameManager::instance->ModeSelected = opts.levelMode;
+        GameManager::instance->LevelSelected = opts.level;
+    }
     if (!opts.scene.empty() && !engine.loadScene(opts.scene)) return 2;
 
     long frames = 0;

@@ -21,6 +21,7 @@ const char* usageText() {
            "  --dt S               fixed frame time when headless, 0.0001 to 1 (default 1/60)\n"
            "  --seed N             seed of the game's random numbers (default 0)\n"
            "  --scene NAME         after the boot scene comes alive, switch to NAME\n"
+           "  --level MODE:LEVEL   play that level (mode 0 Cat, 0-19; mode 1 Maid, 0-4) in Gameplay\n"
            "  --script FILE        run a scenario (see docs/scenarios.md)\n"
            "  --log FILE           also write the log to FILE\n"
            "  --screenshot FILE    write a PNG of the last frame\n"
@@ -49,6 +50,15 @@ bool toDouble(const char* s, double& out) {
 bool toSize(std::string_view s, int& w, int& h) {
     const size_t x = s.find('x');
     return x != std::string_view::npos && wholeNumber(s.substr(0, x), w) && wholeNumber(s.substr(x + 1), h);
+}
+
+// Cat Mode has levels 0-19, Maid Mode 0-4.
+bool toLevel(std::string_view s, int& mode, int& level) {
+    const size_t colon = s.find(':');
+    if (colon == std::string_view::npos || !wholeNumber(s.substr(0, colon), mode) ||
+        !wholeNumber(s.substr(colon + 1), level))
+        return false;
+    return (mode == 0 && level >= 0 && level <= 19) || (mode == 1 && level >= 0 && level <= 4);
 }
 
 // Paths the run needs are checked before anything starts, so a typo costs no run: the scenario
@@ -128,6 +138,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--scene") {
             if (!value(v)) return std::nullopt;
             o.scene = v;
+        } else if (a == "--level") {
+            if (!value(v)) return std::nullopt;
+            if (!toLevel(v, o.levelMode, o.level))
+                return error = "--level needs MODE:LEVEL, 0:0 to 0:19 or 1:0 to 1:4, not '" + std::string(v) +
+                               "'",
+                       std::nullopt;
         } else if (a == "--script") {
             if (!value(v)) return std::nullopt;
             o.script = v;
@@ -161,6 +177,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (o.level >= 0) {
+        if (!o.scene.empty() && o.scene != "Gameplay")
+            return error = "--level plays in the Gameplay scene, not '" + o.scene + "'", std::nullopt;
+        o.scene = "Gameplay";
     }
     if (!o.help && !checkPaths(o, error)) return std::nullopt;
     return o;
