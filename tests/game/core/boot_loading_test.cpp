@@ -123,7 +123,10 @@ TEST_P(LoadingRoutes, FirstSetFlagWinsAfterItsDelay) {
     EXPECT_EQ(gm.ChangeToPlayerSelection, r.playerAfter);
     runSeconds(r.delay - 0.1);
     EXPECT_EQ(sceneName(), "Loading");
-    runSeconds(0.25);
+    // After the delay the target loads in the background, some objects a frame: the bigger the
+    // scene, the more frames it takes.
+    for (int frame = 0; frame < 120 && sceneName() == "Loading"; ++frame)
+        frames(1);
     EXPECT_EQ(sceneName(), r.target);
 }
 
