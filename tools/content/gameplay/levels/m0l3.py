@@ -61,7 +61,7 @@ def props(P, T, lh):
 LEVEL = Level(
     title="The Cage",
     time=150,
-    start=(21.0, 24.0, 60),
+    start=(21.0, 23.8, 90),
     objective="Something is chirping by the east fence...",
     tasks=[
         Task("A bird is locked in the cage! Launch the crate at the cage to shake it.", marker=(27.8, 28.0)),

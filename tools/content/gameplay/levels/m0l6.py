@@ -30,7 +30,7 @@ def gem(name, x, z, burst):
 
 def props(P, T, lh):
     burst = sparkle_burst()
-    gems = [gem("Gem%d" % i, x, z, burst) for i, (x, z) in enumerate([(19.4, 26.0), (20.0, 26.8), (20.6, 27.6)])]
+    gems = [gem("Gem%d" % i, x, z, burst) for i, (x, z) in enumerate([(19.5, 26.0), (20.0, 26.5), (20.5, 27.0)])]
     # The rubber duck floats on the water; taking it wins. No body: it never drops.
     mouth = empty("MouthDuck", [0, -0.04, 0.1], active=False, children=duck_shapes())
     add(P["CatMouth"], mouth)
@@ -56,7 +56,7 @@ LEVEL = Level(
     tasks=[
         Task("Jump into the pool, swim through the gems and fetch the rubber duck!", marker=(21.2, 24.4)),
     ],
-    route="PatioTalk",
+    route="Hall",
     opponent="talks",
     end_cut="EndCut_M0L6",
     props=props,
