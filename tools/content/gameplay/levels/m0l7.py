@@ -38,7 +38,7 @@ LEVEL = Level(
         Task("Sneak into the garage.", marker=(7.6, 4.6)),
         Task("Tip over the oil can on the shelf by the kitchen wall.", marker=(7.4, 7.6)),
         Task("Walk your oily paws into the hallway.", marker=(10.9, 4.6)),
-        Task("Oil on the floor! Hide behind the sofa before the owner slips.", marker=(16.4, 8.8)),
+        Task("Oil on the floor! Hide by the sofa before the owner slips.", marker=(16.4, 8.8)),
     ],
     route="Study",
     opponent="walks",

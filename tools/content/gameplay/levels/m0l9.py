@@ -50,15 +50,15 @@ def props(P, T, lh):
 LEVEL = Level(
     title="Fireworks",
     time=180,
-    start=(12.0, 23.6, -60),
+    start=(12.0, 23.6, -90),
     objective="Someone left fireworks in the shed.",
     tasks=[
         Task("Find the box of fireworks in the shed.", marker=(3.1, 30.0)),
         Task("Pull the fuse to light it!", marker=(3.5, 30.4)),
         Task("Fireworks! Watch the show from the lawn.", marker=(6.0, 26.0)),
-        Task("Hide under the patio table before the owner comes out!", marker=(9.2, 22.0)),
+        Task("Hide by the patio table before the owner comes out!", marker=(9.2, 22.0)),
     ],
-    route="Treadmill",
-    opponent="treadmill",
+    route="Kitchen",
+    opponent="walks",
     props=props,
 )
