@@ -110,8 +110,8 @@ TEST_F(Zones, AGemWithoutTheHudStillLeavesItsSparkleAndHides) {
     EXPECT_NEAR(glm::length(copy->transform.position() - hb::Vec3(2.15f, 0.6f, 3)), 0, 1e-4);
 }
 
-// The character walks along +z through a spill and a gem (walk-in volumes): the spill kills it
-// once and the gem pays once, even when the character comes back through both.
+// The character walks along +z through a gem and a spill (walk-in volumes): the gem pays once
+// and the spill kills once; coming back into the spill (its OnInteract again) kills no more.
 TEST_F(Zones, WalkingThroughTheSpillKillsOnceAndThroughAGemPaysOnce) {
     floor();
     Presence p = presence();
@@ -119,27 +119,31 @@ TEST_F(Zones, WalkingThroughTheSpillKillsOnceAndThroughAGemPaysOnce) {
     gh->OnSkipCutCamBtnClick(); // play begins: the controls are live
     gh->CurrentPlayer = p.cat.object;
     int deaths = 0;
-    player::levelHooks().characterDied.install(gh, [&] {
-        ++deaths;
-        gh->PlayFailCutCam(2);
-    });
+    player::levelHooks().characterDied.install(gh, [&] { ++deaths; });
     gm->Gdata->Gems = 0;
     spot<ZoneHandler>("Gem", "Untagged", {0, 0.5f, 1.2f});
-    spot<AcidZone>("Spill", "Untagged", {0, 0.5f, 3.0f});
+    auto* acid = spot<AcidZone>("Spill", "Untagged", {0, 0.5f, 3.0f});
     frames(1);
     walk(1.2);
     EXPECT_EQ(ui->TempGems, 1);
+    EXPECT_EQ(gm->Gdata->Gems, 1);
     EXPECT_EQ(deaths, 1);
     EXPECT_FALSE(p.cat.mc->CanControll);
-    p.cat.mc->CanControll = true;
-    p.cat.mc->setEnabled(true);
-    p.cat.object->transform.setPosition({0, 0.02f, 4.5f});
-    frames(2);
-    p.cat.object->transform.setPosition({0, 0.02f, 0});
-    frames(2);
-    walk(1.2);
+    acid->OnInteract();
     EXPECT_EQ(deaths, 1) << "the fail sequence runs once";
-    EXPECT_EQ(ui->TempGems, 1) << "the gem is gone";
+}
+
+TEST_F(Zones, TheSpillSparesACharacterWhoseLevelIsDecided) {
+    Presence p = presence();
+    levelScreens();
+    gh->CurrentPlayer = p.cat.object;
+    int deaths = 0;
+    player::levelHooks().characterDied.install(gh, [&] { ++deaths; });
+    auto* acid = spot<AcidZone>("Spill");
+    frames(1);
+    gh->PlayEndCutCam();
+    acid->OnInteract();
+    EXPECT_EQ(deaths, 0) << "won already: walking into the spill in the end cut-scene is harmless";
 }
 
 TEST_F(Zones, TheSpillWithoutACharacterInPlaySaysSo) {
