@@ -1,10 +1,12 @@
-// player/interaction/level_link: what the interactable objects and the character's presence ask
-// of the screens above them — the level controller ("GameplayHandler": task steps, the end
-// cut-scene, whether the outcome is decided, the opponent in use), the HUD ("UIManager": its
-// interact and drop buttons, the result panels), the first-run tutorial ("TutorialHandler") and
-// the opponent's patrol ("mypatrol"). The player library sits below the level controller and the
-// HUD, so those two install their calls here when they wake and clear them when they go
-// (screenHooks()); the player library needs none of their headers and the arrows stay one way.
+// player/interaction/level_link: what the interactable objects, the zones and the character's
+// presence ask of the screens above them — the level controller ("GameplayHandler": task steps,
+// the end cut-scene, whether the outcome is decided, the opponent and the character in use, its
+// generic interaction button), the HUD ("UIManager": its interact and drop buttons, the result
+// panels, the gem tally, the jump hint, the virtual stick), the first-run tutorial
+// ("TutorialHandler") and the opponent's patrol ("mypatrol"). The player library sits below the
+// level controller and the HUD, so those two install their calls here when they wake and clear
+// them when they go (screenHooks()); the player library needs none of their headers and the
+// arrows stay one way.
 // The tutorial is not built yet and the opponent sits beside the player, so those calls go by
 // registered type and method name through the engine's resolver (each declared once, checked
 // when the game boots). A screen that is absent, or whose calls were installed by an object since
