@@ -90,13 +90,6 @@ def build_routes(P):
     return routes
 
 
-def task_group(lh, index):
-    """The content group of task INDEX under the level root LH (shown while that task is current),
-    for props that belong to one task only."""
-    tasks = next(c for c in lh.get("children", []) if c["name"] == "Tasks")
-    return tasks["children"][index]
-
-
 def level_start(level):
     """(position, rotation) of the player's start."""
     x, z, yaw = level.start

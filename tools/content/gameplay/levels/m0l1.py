@@ -1,9 +1,9 @@
 """Cat Mode level 1: Garden Friends."""
 
-from . import Level, Props, Task, task_group
+from . import Level, Props, Task
 from ..characters import SKIN_PATHS, fur
 from ..model import add, empty, r, use
-from .spots import reached, sparkle
+from .spots import reached, sparkle, task_group
 
 
 def props(P, T, lh):
@@ -21,7 +21,7 @@ def props(P, T, lh):
     hello, shed, finish = sparkle("HelloSparkle", [9.3, 0.6, 25.2]), sparkle("ShedSparkle", [3.1, 0.6, 28.6]), \
         sparkle("FinishSparkle", [21.0, 0.6, 23.9])
     add(lh, hello, shed, finish)
-    add(task_group(lh, 0), reached("SayHello", (9.3, 24.5), (1.6, 1.0, 1.2), hello))
+    add(task_group(lh, 0), reached("SayHello", (9.3, 24.0), (1.6, 1.0, 1.4), hello))
     add(task_group(lh, 1), reached("ShedDoorway", (3.1, 28.4), (1.2, 1.0, 1.0), shed))
     add(task_group(lh, 2), reached("RaceFinish", (21.0, 23.9), (2.0, 1.0, 1.6), finish, delay=1.0))
     lh.setdefault("components", []).append(

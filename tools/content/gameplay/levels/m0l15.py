@@ -1,8 +1,9 @@
 """Cat Mode level 15: Roller Skates."""
 
-from . import Level, Props, Task, task_group
+from . import Level, Props, Task
 from ..model import add, empty, r
 from ..shapes import M, mat, shape
+from .spots import task_group
 
 
 def skate_shapes():

@@ -1,9 +1,9 @@
 """Cat Mode level 2: Fishy Business."""
 
-from . import Level, Props, Task, task_group
+from . import Level, Props, Task
 from ..model import add, empty, r
 from ..shapes import mat, shape
-from .spots import reached, sparkle
+from .spots import reached, sparkle, task_group
 
 
 def fish_shapes():

@@ -3,9 +3,10 @@
 This level starts at task 1: the objective shows task 0's text until the first step, which then
 shows task 2's. Task 1's text is never seen; it says the same as task 0 in other words."""
 
-from . import Level, Props, Task, task_group
+from . import Level, Props, Task
 from ..model import add, empty, r
 from ..shapes import M, mat, shape
+from .spots import task_group
 
 
 def key_shapes():

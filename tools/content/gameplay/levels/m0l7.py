@@ -1,15 +1,15 @@
 """Cat Mode level 7: Slippery Floor."""
 
-from . import Level, Props, Task, task_group
+from . import Level, Props, Task
 from ..model import add, empty, r
 from ..shapes import M, mat, shape
-from .spots import reached, sparkle, used
+from .spots import reached, sparkle, step, task_group
 
 
 def props(P, T, lh):
     oil = mat([0.16, 0.14, 0.1, 0.85], transparent=True)
     # The oil can on the low board of the garage shelf by the kitchen wall; the cat tips it over.
-    can = used("OilCan", [7.4, 0.42, 8.55], [1.0, 1.2, 1.2], [
+    can = step("OilCan", [7.4, 0.42, 8.55], (1.0, 1.2, 1.2), tag="Interactable", children=[
         shape("Can", [0, 0.14, 0], [0.16, 0.28, 0.16], M["red"], "cylinder"),
         shape("Spout", [0.05, 0.31, 0], [0.03, 0.08, 0.03], M["steel"], "cylinder", [0, 0, -30])])
     # Oil the M0L7 script spreads over the hallway floor once the cat's oily paws are there.

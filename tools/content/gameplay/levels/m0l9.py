@@ -1,9 +1,9 @@
 """Cat Mode level 9: Fireworks."""
 
-from . import Level, Props, Task, task_group
+from . import Level, Props, Task
 from ..model import add, empty, r
 from ..shapes import M, mat, shape
-from .spots import reached, sparkle, used
+from .spots import reached, sparkle, step, task_group
 
 
 def rocket_burst(name, pos, color):
@@ -33,7 +33,7 @@ def props(P, T, lh):
         shape("Stripe", [0, 0.16, 0.201], [0.6, 0.06, 0.005], M["yellow"])]
         + [shape("Rocket%d" % i, [-0.2 + 0.13 * i, 0.38, 0], [0.05, 0.2, 0.05], M[c], "cylinder")
            for i, c in enumerate(["red", "yellow", "blue", "pink"])])
-    fuse = used("Fuse", [3.5, 0.05, 31.1], [1.2, 1.0, 1.2], [
+    fuse = step("Fuse", [3.5, 0.05, 31.1], (1.2, 1.0, 1.2), tag="Interactable", children=[
         shape("Cord", [0, 0.02, 0.2], [0.02, 0.02, 0.45], M["dark"]),
         shape("Tip", [0, 0.03, 0.43], [0.04, 0.04, 0.04], M["orange"], "sphere")])
     found, lawn, safe = sparkle("FoundSparkle", [3.2, 0.6, 30.2]), sparkle("LawnSparkle", [6.0, 0.6, 26.0]), \
