@@ -3,6 +3,7 @@
 from . import Level, Props, Task
 from ..model import add, empty, r
 from ..shapes import M, mat, shape
+from .spots import reached, task_group
 
 
 def duck_shapes():
@@ -31,10 +32,11 @@ def gem(name, x, z, burst):
 def props(P, T, lh):
     burst = sparkle_burst()
     gems = [gem("Gem%d" % i, x, z, burst) for i, (x, z) in enumerate([(19.5, 26.0), (20.0, 26.5), (20.5, 27.0)])]
-    # The rubber duck floats on the water; taking it wins. No body: it never drops.
+    # The rubber duck floats on the water once the cat is in; taking it wins. No body: it never
+    # drops.
     mouth = empty("MouthDuck", [0, -0.04, 0.1], active=False, children=duck_shapes())
     add(P["CatMouth"], mouth)
-    duck = empty("RubberDuck", [21.2, -0.2, 28.3], [0, 200, 0], comps=[
+    duck = empty("RubberDuck", [21.2, -0.2, 28.3], [0, 200, 0], active=False, comps=[
         {"type": "BoxCollider", "size": [1.2, 1.0, 1.2], "center": [0, 0.2, 0], "isTrigger": True},
         {"type": "ObjectToPick", "ObjectInCatMouth": r(mouth)}], children=duck_shapes())
     duck["tag"] = "Interactable"
@@ -45,6 +47,7 @@ def props(P, T, lh):
         shape("Ring", [0, 0, 0], [0.7, 0.08, 0.7], M["red"], "cylinder", shadows=False)])
     add(lh, burst, *gems)
     add(lh, duck, hint, ring)
+    add(task_group(lh, 0), reached("IntoThePool", (19.0, -0.2, 25.9), (2.0, 0.6, 1.2), duck))
     return Props()
 
 
@@ -54,7 +57,8 @@ LEVEL = Level(
     start=(19.0, 23.2, 0),
     objective="It is hot today. The pool looks inviting...",
     tasks=[
-        Task("Jump into the pool, swim through the gems and fetch the rubber duck!", marker=(21.2, 24.4)),
+        Task("Jump into the pool!", marker=(19.0, 24.4)),
+        Task("A rubber duck! Swim through the gems and fetch it.", marker=(21.2, 24.4)),
     ],
     route="Hall",
     opponent="talks",
