@@ -131,6 +131,13 @@ void openLevelFail(float delay) {
         skipped("UIManager", "OpenLevelFailAfter");
 }
 
+void showDoorLocked() {
+    if (const HudCalls* h = hud())
+        run(h->showDoorLocked);
+    else
+        skipped("UIManager", "DoorLockedText");
+}
+
 void tutorialCall(std::string_view method) {
     for (const NamedMember& m : kTutorial)
         if (m.memberName() == method) return callOn(m, m.instance());

@@ -1,9 +1,9 @@
 // player/interaction/level_link: what the interactable objects and the character's presence ask
 // of the screens above them — the level controller ("GameplayHandler": task steps, the end
 // cut-scene, whether the outcome is decided, the opponent in use), the HUD ("UIManager": its
-// interact and drop buttons, the result panels), the first-run tutorial ("TutorialHandler") and
-// the opponent's patrol ("mypatrol"). The player library sits below the level controller and the
-// HUD, so those two install their calls here when they wake and clear them when they go
+// interact and drop buttons, the result panels, the locked-door notice), the first-run tutorial
+// ("TutorialHandler") and the opponent's patrol ("mypatrol"). The player library sits below the level
+// controller and the HUD, so those two install their calls here when they wake and clear them when they go
 // (screenHooks()); the player library needs none of their headers and the arrows stay one way.
 // The tutorial is not built yet and the opponent sits beside the player, so those calls go by
 // registered type and method name through the engine's resolver (each declared once, checked
@@ -42,6 +42,7 @@ struct HudCalls {
     std::function<hb::SceneObject*()> dropButton;     // or nullptr
     std::function<void()> openLevelComplete;
     std::function<void(float)> openLevelFail; // the fail panel DELAY seconds later
+    std::function<void()> showDoorLocked;     // the "door is locked" notice, shown anew
 };
 
 // One screen's calls and the screen that installed them. They count only while that screen lives.
@@ -91,6 +92,7 @@ hb::SceneObject* hudInteractButton(); // UIManager.InteractButton, or nullptr
 hb::SceneObject* hudDropButton();     // UIManager.DropButton, or nullptr
 void openLevelComplete();
 void openLevelFail(float delay); // the fail panel DELAY seconds later
+void showDoorLocked();           // UIManager.DoorLockedText shown
 
 // Tutorial: "NextControllActive", "NextBlackImage" or "DropBtnClick".
 void tutorialCall(std::string_view method);
