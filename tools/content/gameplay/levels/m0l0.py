@@ -3,19 +3,9 @@ play begins at task 2: knock the cushion off the sofa, push the TV remote off th
 then find the ball under the bed. The owner makes breakfast in the kitchen."""
 
 from . import Level, Props, Task, task_group
-from ..model import add, empty
+from .toys import knockable, launchable, ledge
+from ..model import add
 from ..shapes import M, shape
-
-
-def launchable(name, pos, size, mass, reach_size, reach_center, kids):
-    """A light thing the cat sends flying with the interact button (a WoodenBox)."""
-    o = empty(name, pos, comps=[
-        {"type": "BoxCollider", "size": size},
-        {"type": "BoxCollider", "size": reach_size, "center": reach_center, "isTrigger": True},
-        {"type": "Rigidbody", "mass": mass, "drag": 0.4},
-        {"type": "WoodenBox"}], children=kids)
-    o["tag"] = "Interactable"
-    return o
 
 
 def props(P, T, lh):
@@ -26,15 +16,11 @@ def props(P, T, lh):
     add(task_group(lh, 2), cushion)
     # Task 3: the remote sticks out over the south edge of the coffee table, on a tray (so it
     # only counts once it lands on something the cat walks on).
-    tray = empty("RemoteTray", [19, 0.43, 4.5], comps=[{"type": "BoxCollider", "size": [0.9, 0.02, 0.36]}],
-                 children=[shape("Board", [0, 0, 0], [0.9, 0.02, 0.36], M["wood_dark"])])
-    remote = empty("Remote", [19, 0.46, 4.33], comps=[
-        {"type": "BoxCollider", "size": [0.06, 0.035, 0.2]},
-        {"type": "Rigidbody", "mass": 0.2, "drag": 0.1},
-        {"type": "Cake"}], children=[
+    tray = ledge("RemoteTray", [19, 0.43, 4.5], [0.9, 0.02, 0.36],
+                 [shape("Board", [0, 0, 0], [0.9, 0.02, 0.36], M["wood_dark"])])
+    remote = knockable("Remote", [19, 0.46, 4.33], [0.06, 0.035, 0.2], 0.2, [
         shape("Body", [0, 0, 0], [0.06, 0.035, 0.2], M["dark"]),
         shape("Button", [0, 0.02, 0.05], [0.03, 0.01, 0.03], M["red"])])
-    remote["tag"] = "Cake"
     add(task_group(lh, 3), tray, remote)
     # Task 4: the ball under the bed, reached from the bed's west side.
     ball = launchable("Ball", [27.0, 0.13, 17.6], [0.24, 0.24, 0.24], 5, [1.8, 1.0, 1.6], [-0.7, 0.3, 0],
