@@ -16,7 +16,7 @@ def props(P, T, lh):
     add(task_group(lh, 2), cushion)
     # Task 3: the remote sticks out over the south edge of the coffee table, on a tray (so it
     # only counts once it lands on something the cat walks on).
-    tray = ledge("RemoteTray", [19, 0.43, 4.5], [0.9, 0.02, 0.36],
+    tray = ledge("RemoteTray", [19, 0.43, 4.46], [0.9, 0.02, 0.36],
                  [shape("Board", [0, 0, 0], [0.9, 0.02, 0.36], M["wood_dark"])])
     remote = knockable("Remote", [19, 0.46, 4.33], [0.06, 0.035, 0.2], 0.2, [
         shape("Body", [0, 0, 0], [0.06, 0.035, 0.2], M["dark"]),

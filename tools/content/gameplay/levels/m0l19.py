@@ -1,4 +1,4 @@
-"""Cat Mode level 19: Grand Escape. The last level: knock the key bowl off the hall console,
+"""Cat Mode level 19: Grand Escape. The last level: knock the key bowl off the stool in the hallway,
 open the main door and knock the parcel off the doorstep, then tip the flower pot at the end of
 the front path. The owner is on the phone on the patio."""
 
@@ -9,10 +9,10 @@ from ..shapes import M, shape
 
 
 def props(P, T, lh):
-    # Task 0: the bowl stands on a mat on the console and sticks out over its west edge.
-    mat = ledge("ConsoleMat", [13.62, 0.83, 8.0], [0.44, 0.02, 0.6], [shape("Mat", [0, 0, 0], [0.44, 0.02, 0.6],
-                                                                             M["blue"])])
-    bowl = knockable("KeyBowl", [13.36, 0.9, 8.0], [0.24, 0.1, 0.24], 0.3, [
+    # Task 0: the key bowl on a low stool in the hallway, sticking out towards the stairs side.
+    mat = ledge("Stool", [12.5, 0.15, 8.0], [0.3, 0.3, 0.3], [shape("Stool", [0, 0, 0], [0.3, 0.3, 0.3],
+                                                                   M["wood_dark"])])
+    bowl = knockable("KeyBowl", [12.5, 0.36, 8.06], [0.24, 0.1, 0.24], 0.3, [
         shape("Bowl", [0, 0, 0], [0.24, 0.1, 0.24], M["orange"], "cylinder"),
         shape("Keys", [0.02, 0.06, 0], [0.08, 0.02, 0.05], M["steel"])])
     add(task_group(lh, 0), mat, bowl)
@@ -35,10 +35,10 @@ def props(P, T, lh):
 LEVEL = Level(
     title="Grand Escape",
     time=240,
-    start=(11.5, 12.0, 180),
+    start=(12.5, 12.0, 180),
     objective="Today you explore the world outside!",
     tasks=[
-        Task("Knock the key bowl off the hall console!", marker=(12.9, 8.0)),
+        Task("Knock the key bowl off the stool in the hallway!", marker=(12.5, 8.8)),
         Task("Open the main door and push the parcel off the doorstep!", marker=(11.65, 0.5)),
         Task("Run down the path and tip over the flower pot!", marker=(11.9, -3.2)),
     ],
