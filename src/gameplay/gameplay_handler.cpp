@@ -7,6 +7,7 @@
 #include "gameplay/ui_manager.h"
 #include "opponent/mypatrol.h"
 #include "player/controls_gate.h"
+#include "player/doors/door.h"
 #include "player/interaction/level_link.h"
 #include "player/interaction/player_manager.h"
 #include "player/level_calls.h"
@@ -46,7 +47,6 @@ const hb::NamedMember kApplyCustomization{"PlayerCustomizationHandler", "ApplyCa
                                           hb::MemberKind::method(), "Gameplay: level set-up"};
 const hb::NamedMember kGuidanceTarget{"DestinationFinderManager", "currentTarget", hb::MemberKind::field(),
                                       "Gameplay: task guidance"};
-const hb::NamedMember kDoorLocked{"Door", "Locked", hb::MemberKind::field(), "Gameplay: doors"};
 
 void show(const gameplay::ObjectRef& o, bool on) {
     if (hb::SceneObject* s = o.get()) s->setActive(on);
@@ -314,8 +314,13 @@ void GameplayHandler::OnNextCheckpoint(float delayInLevelComplete) {
 }
 
 void GameplayHandler::AllDoorsLocked(bool Status) {
-    for (auto& o : AllDoorTriggers)
-        if (hb::Behaviour* door = kDoorLocked.on(o.get())) gameplay::setField(*door, kDoorLocked, Status);
+    for (auto& o : AllDoorTriggers) {
+        if (!o) continue;
+        if (Door* door = o->getComponent<Door>())
+            door->IsLocked(Status);
+        else
+            hb::logWarning("Gameplay: door trigger '{}' has no Door to lock", o->path());
+    }
 }
 
 void GameplayHandler::AllDoorsTriggerActive(bool Status) {

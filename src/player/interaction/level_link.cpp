@@ -158,6 +158,13 @@ hb::SceneObject* hudJoyStick() {
     return h ? run(h->joyStick) : nullptr;
 }
 
+void showDoorLocked() {
+    if (const HudCalls* h = hud())
+        run(h->showDoorLocked);
+    else
+        skipped("UIManager", "DoorLockedText");
+}
+
 void tutorialCall(std::string_view method) {
     for (const NamedMember& m : kTutorial)
         if (m.memberName() == method) return callOn(m, m.instance());

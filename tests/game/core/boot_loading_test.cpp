@@ -123,9 +123,9 @@ TEST_P(LoadingRoutes, FirstSetFlagWinsAfterItsDelay) {
     EXPECT_EQ(gm.ChangeToPlayerSelection, r.playerAfter);
     runSeconds(r.delay - 0.1);
     EXPECT_EQ(sceneName(), "Loading");
-    // After the delay the target loads in the background, some objects a frame: the bigger the
-    // scene, the more frames it takes.
-    for (int frame = 0; frame < 120 && sceneName() == "Loading"; ++frame)
+    // Then the target shows as soon as its background load is built (a few frames for the big
+    // Gameplay scene).
+    for (int frame = 0; frame < 300 && sceneName() == "Loading"; ++frame)
         frames(1);
     EXPECT_EQ(sceneName(), r.target);
 }

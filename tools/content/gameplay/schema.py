@@ -15,9 +15,6 @@ import subprocess
 # is not checked for typos until the binary registers it.
 PENDING = frozenset({
     # per-level scripts
-    "M0L0_LevelHandler", "M0L4_LevelHandler", "M0L5_LevelHandler",
-    # doors
-    "Door",
     # guidance, tutorial
     "DestinationFinder", "DestinationFinderManager", "ActiveLineWise", "BlendShapesHandler", "TutorialHandler",
 })
