@@ -236,15 +236,15 @@ def day_tile(d, unit, amount):
 
 
 def day_position(d):
-    return (-330 + d * 220, 170) if d < 4 else (-220 + (d - 4) * 220, 10)
+    return (-330 + d * 220, 125) if d < 4 else (-220 + (d - 4) * 220, -40)
 
 
 def daily_panel(h):
     tiles = [day_tile(d, unit, amount) for d, (unit, amount) in enumerate(DAILY_DAYS)]
-    status = label("Status", "", (0.5, 0.5), (0, -95), (820, 50), 36, "#7a4a2a")
-    result_picture = obj("RewardPicture", [rect((0.5, 0.5), (-250, -160), (64, 64)), image("#ffffff", "reward_coins")],
+    status = label("Status", "", (0.5, 0.5), (0, -140), (820, 50), 36, "#7a4a2a")
+    result_picture = obj("RewardPicture", [rect((0.5, 0.5), (-230, -205), (64, 64)), image("#ffffff", "reward_coins")],
                          active=False)
-    result_text = obj("RewardText", [rect((0.5, 0.5), (40, -160), (520, 60)), text("", 40, ui.GREEN)],
+    result_text = obj("RewardText", [rect((0.5, 0.5), (40, -205), (460, 60)), text("", 40, ui.GREEN)],
                       active=False)
     claim = button("ClaimButton", "Claim", h, [], (0.5, 0), (-180, 80), (320, 110), ui.GREEN)
     calendar = obj("Calendar", [rect((0.5, 0.5), (0, 0), (900, 700))],

@@ -99,12 +99,17 @@ void MainMenuHandler::OnDailyRewardClaimed(int day) {
         hb::logWarning("MainMenu: day {} of the daily reward has no reward record; nothing is paid", day);
         return;
     }
-    if (hb::Image* img = calendar->rewardImage.get()) img->sprite = r->sprite;
+    if (hb::Image* img = calendar->rewardImage.get()) {
+        img->sprite = r->sprite;
+        img->object().setActive(true);
+    }
     if (Gdata) (r->unit == "Gems" ? Gdata->Gems : Gdata->Coins) += r->reward;
     UpdateCoins_Gems();
-    if (hb::Text* t = calendar->rewardText.get())
+    if (hb::Text* t = calendar->rewardText.get()) {
         t->text = r->reward >= 1 ? "You got " + std::to_string(r->reward) + " " + r->unit + "!"
                                  : "You got " + r->unit + "!";
+        t->object().setActive(true);
+    }
     // The calendar has already stored the claim; saving now keeps a quit-by-crash from leaving
     // the day claimed and the reward unpaid.
     if (GameManager* gm = GameManager::instance.get()) gm->SaveData();
