@@ -16,6 +16,24 @@ namespace {
 
 constexpr const char* kWho = "MainMenu";
 
+// Marks which menu reward the next video payout belongs to, then asks for the video. The menu's
+// other flag is dropped first: it can only be left over from a video that was closed early, and
+// the payout walks the coins flag before the spin flag, so a stale coins request would take the
+// spin the player is watching for.
+void askForVideo(bool GameManager::*flag, bool GameManager::*other, const char* forWhat) {
+    GameManager* gm = menus::gameManager(kWho, std::string("no video ") + forWhat + " is asked for");
+    if (!gm) return;
+    gm->*other = false;
+    gm->*flag = true;
+    gm->RewardedAd();
+}
+
+// The spin button and the watch-to-spin button take turns.
+void spinButtonShown(MainMenuHandler& m, bool spin) {
+    menus::setShown(m.SpinButton, spin);
+    menus::setShown(m.WatchToSpinButton, !spin);
+}
+
 } // namespace
 
 // The reward content is checked as the menu loads, so a broken wheel or calendar says so at once
@@ -51,27 +69,21 @@ void MainMenuHandler::CloseSpinWheelCongratulationGemPanel() {
 }
 
 void MainMenuHandler::OnSpinBtnClick() {
-    menus::setShown(SpinButton, false);
-    menus::setShown(WatchToSpinButton, true);
+    spinButtonShown(*this, false);
 }
 
 void MainMenuHandler::WatchVideoToSpin() {
-    GameManager* gm = menus::gameManager(kWho, "no video for another spin is asked for");
-    if (!gm) return;
-    gm->watchVideoForSpinWheel = true;
-    gm->RewardedAd();
+    askForVideo(&GameManager::watchVideoForSpinWheel, &GameManager::watchVideoEarnCoinFromMainMenu,
+                "for another spin");
 }
 
 void MainMenuHandler::WatchVideoToSpinSuccess() {
-    menus::setShown(SpinButton, true);
-    menus::setShown(WatchToSpinButton, false);
+    spinButtonShown(*this, true);
 }
 
 void MainMenuHandler::WatchVideoToEarnCoinFromMainPanel() {
-    GameManager* gm = menus::gameManager(kWho, "no video for coins is asked for");
-    if (!gm) return;
-    gm->watchVideoEarnCoinFromMainMenu = true;
-    gm->RewardedAd();
+    askForVideo(&GameManager::watchVideoEarnCoinFromMainMenu, &GameManager::watchVideoForSpinWheel,
+                "for coins");
 }
 
 void MainMenuHandler::WatchVideoToEarnCoinFromMainPanelSuccess() {

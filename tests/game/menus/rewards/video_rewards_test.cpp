@@ -98,5 +98,23 @@ TEST_F(VideoRewards, AVideoWatchedForTheWheelBringsTheSpinButtonBack) {
     EXPECT_FALSE(gm->watchVideoForSpinWheel);
 }
 
+TEST_F(VideoRewards, ACoinsVideoClosedEarlyDoesNotTakeTheNextVideoWatchedForASpin) {
+    const int start = record->Coins;
+    ASSERT_TRUE(tap("Canvas/MainPannel/Rewards/FreeCoinsButton"));
+    ASSERT_TRUE(tap("Canvas/WatchVideoPanel/Card/WatchButton"));
+    runSeconds(profileA.rewardedSeconds / 2);
+    screen().closeFullScreen();
+    runSeconds(1);
+    ASSERT_TRUE(tap("Canvas/WatchVideoPanel/Card/CloseButton"));
+    ASSERT_TRUE(tap("Canvas/MainPannel/Rewards/SpinWheelButton"));
+    engine->findByPath("Canvas/SpinWheelPanel")->getComponent<SpinWheelManager>()->OnSpinEnd({-1, "", 0});
+    ASSERT_TRUE(tap("Canvas/SpinWheelPanel/Card/WatchToSpinButton"));
+    ASSERT_NE(showing(), "");
+    watchToTheEnd();
+    EXPECT_TRUE(shown("Canvas/SpinWheelPanel/Card/SpinButton")) << "the spin the player watched for";
+    EXPECT_EQ(record->Coins, start);
+    EXPECT_FALSE(shown("Canvas/WatchVideoCongratulationPanel"));
+}
+
 } // namespace
 } // namespace hbtest
