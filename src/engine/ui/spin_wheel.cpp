@@ -97,14 +97,13 @@ std::string SpinWheel::tableProblem(const std::vector<WheelPiece>& pieces) {
 }
 
 bool SpinWheel::checkPieces() {
-    if (checked_) return !refused_;
-    checked_ = true;
     const std::string why = tableProblem(pieces);
-    refused_ = !why.empty();
-    if (refused_)
+    if (!why.empty() && !reported_) {
+        reported_ = true;
         logError("SpinWheel {}: the piece table is refused: {}; the wheel does not spin", where(object()),
                  why);
-    return !refused_;
+    }
+    return why.empty();
 }
 
 void SpinWheel::awake() {
@@ -196,43 +195,60 @@ void SpinWheel::placeLabels() {
     }
 }
 
-// The disc: one slice per piece, thin edges between them, a soft rim, a little darker inwards.
-void SpinWheel::redraw() const {
-    const int n = std::clamp(pictureSize, 16, 1024);
-    if (!picture_.image) picture_.image = std::make_unique<CpuImage>();
-    CpuImage& img = *picture_.image;
-    img.width = img.height = n;
-    img.rgba.assign(size_t(n) * size_t(n) * 4, 0);
+// Where each pixel of the disc lies, which does not change as the wheel turns: a turn then only
+// looks up the slice under each pixel.
+void SpinWheel::Polar::build(int n) {
+    size = n;
+    pixels.clear();
     const float c = float(n) * 0.5f;
     const float radius = c - 1;
-    const size_t count = pieces.size();
-    const float slice = count ? 360.0f / float(count) : 360.0f;
-    const float degToRad = std::numbers::pi_v<float> / 180.0f;
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const float dx = float(x) + 0.5f - c, dy = c - (float(y) + 0.5f);
             const float d = std::sqrt(dx * dx + dy * dy);
             const float cover = std::clamp(radius - d, 0.0f, 1.0f);
             if (cover <= 0) continue;
-            const float onScreen = std::atan2(dx, dy) / degToRad; // clockwise from the top
-            const float a = wrapDegrees(onScreen - rotation_);
-            Color col =
-                count ? pieces[std::min(size_t(a / slice), count - 1)].color : Color{0.8f, 0.8f, 0.8f, 1};
-            const float shade = 0.82f + 0.18f * (d / radius);
-            col = {col.r * shade, col.g * shade, col.b * shade, col.a};
-            if (count > 1) {
-                const float inSlice = std::fmod(a, slice);
-                const float arc = std::min(inSlice, slice - inSlice) * degToRad * d; // pixels to an edge
-                const float edge = std::clamp(1.6f - arc, 0.0f, 1.0f) * edgeColor.a;
-                col = {col.r + (edgeColor.r - col.r) * edge, col.g + (edgeColor.g - col.g) * edge,
-                       col.b + (edgeColor.b - col.b) * edge, col.a};
-            }
-            uint8_t* px = &img.rgba[(size_t(y) * size_t(n) + size_t(x)) * 4];
-            px[0] = uint8_t(std::lround(std::clamp(col.r, 0.0f, 1.0f) * 255));
-            px[1] = uint8_t(std::lround(std::clamp(col.g, 0.0f, 1.0f) * 255));
-            px[2] = uint8_t(std::lround(std::clamp(col.b, 0.0f, 1.0f) * 255));
-            px[3] = uint8_t(std::lround(std::clamp(col.a * cover, 0.0f, 1.0f) * 255));
+            const float onScreen =
+                std::atan2(dx, dy) * 180.0f / std::numbers::pi_v<float>; // clockwise from the top
+            pixels.push_back({uint32_t(y * n + x), onScreen, d * std::numbers::pi_v<float> / 180.0f, cover,
+                              0.82f + 0.18f * (d / radius)});
         }
+}
+
+// The disc: one slice per piece, thin edges between them, a soft rim, a little darker inwards.
+void SpinWheel::redraw() const {
+    const int n = std::clamp(pictureSize, 16, 1024);
+    if (!picture_.image) picture_.image = std::make_unique<CpuImage>();
+    if (polar_.size != n) polar_.build(n);
+    CpuImage& img = *picture_.image;
+    img.width = img.height = n;
+    img.rgba.assign(size_t(n) * size_t(n) * 4, 0);
+    const size_t count = pieces.size();
+    const float slice = count ? 360.0f / float(count) : 360.0f;
+    const float perSlice = 1.0f / slice;
+    const Color none{0.8f, 0.8f, 0.8f, 1};
+    // Plain arithmetic in the loop: it runs for every pixel of every frame of a spin.
+    auto byte = [](float v) { return uint8_t(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f); };
+    for (const Polar::Pixel& px : polar_.pixels) {
+        float a = px.angle - rotation_; // (-540, 180]
+        while (a < 0)
+            a += 360.0f;
+        const size_t at = std::min(size_t(a * perSlice), count ? count - 1 : 0);
+        const Color& base = count ? pieces[at].color : none;
+        Color col{base.r * px.shade, base.g * px.shade, base.b * px.shade, base.a};
+        if (count > 1) {
+            const float inSlice = a - float(at) * slice;
+            const float arc = std::min(inSlice, slice - inSlice) * px.pixelsPerDegree; // pixels to an edge
+            const float edge = std::min(std::max(1.6f - arc, 0.0f), 1.0f) * edgeColor.a;
+            col = {col.r + (edgeColor.r - col.r) * edge, col.g + (edgeColor.g - col.g) * edge,
+                   col.b + (edgeColor.b - col.b) * edge, col.a};
+        }
+        uint8_t* out = &img.rgba[size_t(px.index) * 4];
+        out[0] = byte(col.r);
+        out[1] = byte(col.g);
+        out[2] = byte(col.b);
+        out[3] = byte(col.a * px.cover);
+    }
     ++img.version;
     drawnRotation_ = rotation_;
     drawnPieces_ = count;

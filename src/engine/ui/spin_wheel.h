@@ -10,9 +10,9 @@
 // reports the piece through onSpinEnd. While it spins a further spin is refused.
 //
 // A piece table the wheel cannot draw from — no pieces, a negative or non-finite weight, or
-// weights that add up to zero — is refused when the table is first checked (checkPieces(), at
-// the latest on the first spin): one error line naming the scene and the object, and the wheel
-// never spins (spin() returns false). It still draws.
+// weights that add up to zero — is refused when it is checked (checkPieces(): the game checks it
+// as its scene loads, and every spin checks again): one error line naming the scene and the
+// object, the first time only, and the wheel does not spin (spin() returns false). It still draws.
 //
 // `labels` are optional text labels, one per piece, laid out by the wheel: each gets its piece's
 // label and stays on its slice at `labelRadius` of the radius as the wheel turns (they should be
@@ -70,7 +70,7 @@ public:
     // Starts a spin: false (with a log line) while one runs or when the piece table is refused.
     bool spin();
     bool spinning() const { return spinning_; }
-    // Checks the piece table once and remembers the verdict (one error line when refused).
+    // Checks the piece table as it is now; the first refusal is one error line, later ones are quiet.
     bool checkPieces();
     // Degrees the wheel is turned clockwise, 0..360.
     float rotation() const { return rotation_; }
@@ -100,13 +100,23 @@ private:
     void placeLabels();
     void redraw() const;
 
-    bool checked_ = false, refused_ = false;
+    bool reported_ = false;
     bool spinning_ = false;
     float rotation_ = 0;
     float from_ = 0, to_ = 0; // unwrapped degrees of the running spin
     float elapsed_ = 0;
     int target_ = -1;
+    struct Polar { // per pixel inside the disc: where it is, how much the rim covers it, its shade
+        struct Pixel {
+            uint32_t index;
+            float angle, pixelsPerDegree, cover, shade;
+        };
+        int size = 0;
+        std::vector<Pixel> pixels;
+        void build(int n);
+    };
     mutable Picture picture_;
+    mutable Polar polar_;
     mutable float drawnRotation_ = -1;
     mutable size_t drawnPieces_ = 0;
 };
