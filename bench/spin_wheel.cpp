@@ -1,9 +1,9 @@
 // The prize wheel while it turns: each frame of a spin redraws the disc picture on the CPU.
 //   build/bench/spin_wheel --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "engine/ui/spin_wheel.h"
 #include "engine/log/log.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/scene/engine.h"
-#include "engine/ui/spin_wheel.h"
 
 #include <benchmark/benchmark.h>
 
