@@ -27,6 +27,8 @@ const char* usageText() {
            "  --screenshot FILE    write a PNG of the last frame\n"
            "  --ad-config URL      fetch the ad configuration from URL (http or https; also\n"
            "                       $HOUSEBOUND_AD_CONFIG_URL; default: the boot scene's address)\n"
+           "  --analytics URL      also send analytics events to the collector at URL (http or https;\n"
+           "                       also $HOUSEBOUND_ANALYTICS_URL; default: none, events stay local)\n"
            "  --size WxH           window size (default 1280x720)\n"
            "  --store-dump         print every store entry as one JSON object and exit\n"
            "  --store-set KEY=TEXT store a string entry and exit (repeatable)\n"
@@ -153,12 +155,13 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
-        } else if (a == "--ad-config") {
+        } else if (a == "--ad-config" || a == "--analytics") {
             if (!value(v)) return std::nullopt;
             const std::string url = v;
             if (!url.starts_with("http://") && !url.starts_with("https://"))
-                return error = "--ad-config needs an http or https address, not '" + url + "'", std::nullopt;
-            o.adConfigUrl = url;
+                return error = std::string(a) + " needs an http or https address, not '" + url + "'",
+                       std::nullopt;
+            (a == "--ad-config" ? o.adConfigUrl : o.analyticsUrl) = url;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             int w = 0, h = 0;
