@@ -154,8 +154,9 @@ bool Sdk::waitUntilWritten(std::chrono::milliseconds cap) {
 bool Sdk::waitUntilDelivered(std::chrono::milliseconds cap) {
     if (!started_ || collector_.empty()) return false;
     std::unique_lock lock(mutex_);
-    return progress_.wait_for(lock, cap,
-                              [&] { return outboxLoaded_ && written_ >= reported_ && outbox_.empty(); });
+    return progress_.wait_for(lock, cap, [&] {
+        return outboxLoaded_ && written_ >= reported_ && outbox_.empty() && outboxRewrites_ == 0;
+    });
 }
 
 Sdk::Status Sdk::status() const {
@@ -389,8 +390,11 @@ void Sdk::takeOutDelivered(const std::vector<ProgressionEvent>& batch) {
         retryWait_ = settings_.retryFirstSeconds;
         nextTry_ = {};
         snapshot = outbox_;
+        ++outboxRewrites_; // the file is behind the list until the rewrite below is done
     }
     rewriteOutboxFile(snapshot);
+    std::lock_guard lock(mutex_);
+    --outboxRewrites_;
 }
 
 } // namespace analyticssdk

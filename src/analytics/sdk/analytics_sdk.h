@@ -142,6 +142,7 @@ private:
     std::deque<ProgressionEvent> inbox_;  // reported, not yet written
     std::deque<ProgressionEvent> outbox_; // written, not yet taken by the collector
     size_t reported_ = 0, written_ = 0;
+    size_t outboxRewrites_ = 0; // sent events taken out of outbox_ but not yet out of the file
     bool outboxLoaded_ = false;
     bool stopping_ = false;
     std::atomic<bool> cancelRequest_{false};
