@@ -103,25 +103,20 @@ std::string GameAnalyticsManager::modeText() {
     return g && g->ModeSelected != 0 ? "Maid Mode" : "Cat Mode";
 }
 
+void GameAnalyticsManager::levelEvent(ProgressionStatus status, const char* before, const char* after) {
+    LevelSelected = GetLevelNumber();
+    Sdk::get().AddProgressionEvent(status, modeText(), before + std::to_string(LevelSelected) + after);
+    LevelSelected = 0;
+}
+
 void GameAnalyticsManager::GA_GamePlayStart() {
-    LevelSelected = GetLevelNumber();
-    Sdk::get().AddProgressionEvent(ProgressionStatus::Start, modeText(),
-                                   "GameplayStartWithLevel" + std::to_string(LevelSelected));
-    LevelSelected = 0;
+    levelEvent(ProgressionStatus::Start, "GameplayStartWithLevel", "");
 }
-
 void GameAnalyticsManager::GA_LevelComplete() {
-    LevelSelected = GetLevelNumber();
-    Sdk::get().AddProgressionEvent(ProgressionStatus::Complete, modeText(),
-                                   "Level" + std::to_string(LevelSelected) + "Completed");
-    LevelSelected = 0;
+    levelEvent(ProgressionStatus::Complete, "Level", "Completed");
 }
-
 void GameAnalyticsManager::GA_LevelFail() {
-    LevelSelected = GetLevelNumber();
-    Sdk::get().AddProgressionEvent(ProgressionStatus::Fail, modeText(),
-                                   "Level" + std::to_string(LevelSelected) + "Failed");
-    LevelSelected = 0;
+    levelEvent(ProgressionStatus::Fail, "Level", "Failed");
 }
 
 using M = GameAnalyticsManager;

@@ -29,6 +29,7 @@
 // Depends on analytics/sdk, core/game_manager, core/persistent_data_manager, engine scene.
 #pragma once
 
+#include "analytics/sdk/progression_event.h"
 #include "core/game_data.h"
 
 #include "engine/scene/behaviour.h"
@@ -66,6 +67,8 @@ public:
 private:
     // The shared pattern of the seven first visits: FLAG once, then TEXT and a save.
     void firstVisit(bool GA::*flag, const char* text);
+    // A level event with STATUS: the mode text, and BEFORE + the level number + AFTER.
+    void levelEvent(analyticssdk::ProgressionStatus status, const char* before, const char* after);
     // "Cat Mode" or "Maid Mode".
     static std::string modeText();
     void installHooks();

@@ -4,6 +4,8 @@
 // slow collector): a held request waits at most 20 s, and heldTooLong() says it ran out.
 #pragma once
 
+#include "../support/loopback_server.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -43,12 +45,8 @@ public:
     CollectorServer& operator=(const CollectorServer&) = delete;
 
     bool start() {
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        if (port_ <= 0) return false;
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 500 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return server_.is_running();
+        port_ = listenOnLoopback(server_, thread_);
+        return port_ > 0;
     }
     void stop() {
         release();
