@@ -34,6 +34,9 @@ struct Counters {
     long fullSearches = 0; // path requests that searched the mesh (the rest moved the path's end)
     long visionChecks = 0;
     long seen = 0;
+    // Where the player, the opponent and the bodies ended up in the last run: a fingerprint that
+    // must not move when the engine only gets faster.
+    double fingerprint = 0;
 };
 
 struct Walker : Behaviour {
@@ -134,6 +137,12 @@ double runOnce(int frames, Counters& c) {
     const double us =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     c.fullSearches += long(engine.module<NavSystem>().stats().pathQueries);
+    c.fingerprint = 0;
+    auto add = [&](const Vec3& p) { c.fingerprint = c.fingerprint * 1.000001 + p.x + 2.0 * p.y + 3.0 * p.z; };
+    add(player->transform.position());
+    add(enemy->transform.position());
+    for (Rigidbody* b : house.bodies)
+        add(b->transform().position());
     return us / frames;
 }
 
@@ -158,6 +167,7 @@ int main(int argc, char** argv) {
     std::printf("us/frame min %.1f median %.1f max %.1f\n", runs[0], runs[1], runs[2]);
     std::printf("path queries %ld (%ld searched the mesh), vision checks %ld (player seen %ld times)\n",
                 c.pathQueries, c.fullSearches, c.visionChecks, c.seen);
+    std::printf("end positions fingerprint %.17g\n", c.fingerprint);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return 0;
