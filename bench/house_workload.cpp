@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <unistd.h>
 
 using namespace hb;
@@ -60,7 +61,7 @@ struct Opponent : Behaviour {
     Ref<SceneObject> player;
     Counters* counters = nullptr;
     float pathTimer = 0, visionTimer = 0;
-    Collider* buffer[50] = {};
+    Collider* buffer[256] = {}; // room for every collider within 10 m of the opponent (about 134)
     void update() override {
         const float dt = Engine::current().clock().deltaTime;
         SceneObject* p = player.get();
@@ -75,7 +76,7 @@ struct Opponent : Behaviour {
             ++counters->visionChecks;
             PhysicsWorld& w = physics();
             const Vec3 eye = transform().position() + Vec3(0, 0.8f, 0);
-            const int n = w.overlapSphere(transform().position(), 10, buffer, 50);
+            const int n = w.overlapSphere(transform().position(), 10, buffer, int(std::size(buffer)));
             for (int i = 0; i < n; ++i) {
                 if (&buffer[i]->object() != p) continue;
                 const Vec3 to = glm::normalize(p->transform.position() - transform().position());
