@@ -21,8 +21,6 @@ PENDING = frozenset({
     "Door", "ZoneHandler", "AcidZone", "JumpArea", "Mask", "Disactive", "ObjectActive",
     "InteracableButton", "LevelCompleteTrigger", "ShoseLevelComplete", "LevelTrigger",
     "TriggerLevelCom", "TuckBocOpen", "FrigeOpen", "CheeseCollider", "MouseCheeze", "AnimatorFrige",
-    # guidance, tutorial
-    "DestinationFinder", "DestinationFinderManager", "ActiveLineWise", "BlendShapesHandler", "TutorialHandler",
 })
 
 ARG_KINDS = ("none", "int", "float", "bool", "string")
