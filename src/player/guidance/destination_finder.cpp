@@ -72,4 +72,6 @@ void DestinationFinder::update() {
     }
 }
 
-HB_TYPE(DestinationFinder) {}
+HB_TYPE(DestinationFinder) {
+    t.readOnly("canDestroy", &DestinationFinder::arrived);
+}
