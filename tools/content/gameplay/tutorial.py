@@ -113,8 +113,9 @@ def player_canvas(P, cat, handler):
         image([1, 1, 1, 0.35], "ring"), {"type": "VirtualJoystick", "handle": r(knob), "deadZone": 0.1}], [knob])
     pad = ui("LookPad", rt((0.38, 0), (1, 0.8), size=(0, 0)), [
         image([1, 1, 1, 0.0]), {"type": "TouchTrackPad", "unitsPerPixel": 0.1, "smoothing": 0.5}], [
-        label("Hint", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -10), (700, 60)), "drag here to look around", 34,
-              [1, 1, 1, 0.8])], active=False)
+        ui("Hint", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -10), (520, 64)),
+           [image([0.16, 0.11, 0.07, 0.6], "rounded", False)], [
+               label("Text", fill_rt(), "drag here to look around", 34, "#ffffff")])], active=False)
     run = round_btn("RunButton", (-420, 150), 170, "RUN", [0.95, 0.55, 0.25, 0.85], [
         {"type": "OnScreenButton", "onDown": [call(cat, "RunTrue", "MovementController")],
          "onUp": [call(cat, "RunFalse", "MovementController")]}])
@@ -168,7 +169,7 @@ def tutorial_canvas(P, handler, cheese):
 
     badges, covers = [], []
     for i, name in enumerate(BADGES):
-        x = -((len(BADGES) - 1) * 190) / 2 + 190 * i
+        x = 260 - ((len(BADGES) - 1) * 190) / 2 + 190 * i  # right of the objective box
         cover = ui("Cover", fill_rt(), [image("#000000", "rounded", False)], [
             label("Q", fill_rt(), "?", 48, "#555555", bold=True)])
         covers.append(cover)
@@ -224,9 +225,9 @@ def fireworks():
             {"type": "ParticleEmitter", "rate": 40, "lifetime": 1.3, "speed": 4, "spread": 60, "size": 0.12,
              "gravity": 2.5, "color": color, "endColor": [color[0], color[1], color[2], 0], "additive": True,
              "seed": seed}])
-    return obj("Fireworks", [0, 0.6, 2.2], active=False, children=[
-        burst("Gold", [-0.8, 0, 0], [1, 0.85, 0.3, 1], 3), burst("Pink", [0.8, 0, 0.3], [1, 0.45, 0.7, 1], 7),
-        burst("Blue", [0, 0.3, 0.8], [0.45, 0.75, 1, 1], 11)])
+    return obj("Fireworks", [0, 0.7, 0.9], active=False, children=[
+        burst("Gold", [-0.5, 0, 0], [1, 0.85, 0.3, 1], 3), burst("Pink", [0.5, 0, 0.2], [1, 0.45, 0.7, 1], 7),
+        burst("Blue", [0, 0.2, 0.5], [0.45, 0.75, 1, 1], 11)])
 
 
 def build(T, clips):
