@@ -88,6 +88,20 @@ quit
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
+TEST(Tutorial, TheMainMenusTutorialButtonOpensItAgain) {
+    TempDir d;
+    const std::string file = d.write("again.scenario", R"(wait-frames 2
+tap Canvas/MainPannel/TutorialButton
+wait-scene MainMenuTutorial 2
+expect @GameManager IsTutorial true
+wait-until Cat active == true 10
+expect @TutorialHandler ControllsIndex 0
+quit
+)");
+    auto r = runGame({"--headless", "--data-dir", d.path(), "--scene", "MainMenu", "--script", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 // Cat level 2 starts in the hallway; its first task's target is the marker in the kitchen.
 TEST(Guidance, TheGuideWalksToTheCurrentTasksTargetAndVanishes) {
     TempDir d;
