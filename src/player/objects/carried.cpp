@@ -2,6 +2,7 @@
 
 #include "audio/sound_cues.h"
 #include "player/interaction/level_link.h"
+#include "player/tutorial/tutorial_handler.h"
 
 #include "engine/log/log.h"
 #include "engine/physics/collider.h"
@@ -52,6 +53,13 @@ void hideFirstChild(hb::SceneObject& o) {
     if (hb::SceneObject* c = o.child(0)) c->setActive(false);
 }
 
+// The tutorial's steps; absent (a debug line) in fixture scenes without one.
+TutorialHandler* tutorial() {
+    TutorialHandler* t = TutorialHandler::instance.get();
+    if (!t) hb::logDebug("no TutorialHandler: the tutorial step is skipped");
+    return t;
+}
+
 void hideHudButtons() {
     if (hb::SceneObject* b = player::level::hudDropButton()) b->setActive(false);
     if (hb::SceneObject* b = player::level::hudInteractButton()) b->setActive(false);
@@ -99,8 +107,10 @@ void ObjectToPick::OnInteract() {
         if (InGameplay) {
             player::level::nextCheckpoint(0);
         } else {
-            player::level::tutorialCall("NextControllActive");
-            player::level::tutorialCall("NextBlackImage");
+            if (TutorialHandler* t = tutorial()) {
+                t->NextControllActive();
+                t->NextBlackImage();
+            }
         }
         OneTime = true;
     }
@@ -121,7 +131,7 @@ void ObjectToPick::DropButtonClick() {
     if (InGameplay) {
         if (hb::SceneObject* b = player::level::hudDropButton()) b->setActive(false);
     } else {
-        player::level::tutorialCall("DropBtnClick");
+        if (TutorialHandler* t = tutorial()) t->DropBtnClick();
         object().setTag("Untagged");
         hb::engine().destroy(this);
     }
@@ -147,8 +157,8 @@ void ObjectToPick::kinematicDelay() {
     player::settle(object());
     if (InGameplay)
         hideHudButtons();
-    else
-        player::level::tutorialCall("DropBtnClick");
+    else if (TutorialHandler* t = tutorial())
+        t->DropBtnClick();
     hb::engine().destroy(this);
 }
 

@@ -28,7 +28,7 @@
 //   {"type": "Pickable", "Partcicle": {"ref": 9}}
 // The object needs a trigger volume (for the character) and, to drop, a Rigidbody with a solid
 // collider; a drop zone needs a trigger collider tagged "DropZone".
-// Main thread only. Depends on the engine scene, physics and ui, audio, player/interaction.
+// Main thread only. Depends on the engine scene, physics and ui, audio, player/interaction, player/tutorial.
 #pragma once
 
 #include "player/interaction/i_interactables.h"
