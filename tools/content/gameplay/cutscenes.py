@@ -41,5 +41,10 @@ def build_cutscenes(P):
     cut("EndCut_M0L2", [(0, [6.5, 2.2, 12], [22, -45, 0]), (4, [5.5, 1.6, 16.5], [18, -80, 0])])
     # Laundry won: the washing in the garden.
     cut("EndCut_M1L1", [(0, [10, 2.0, 21.5], [10, 0, 0]), (4, [13, 1.7, 24], [8, -45, 0])])
+    # Spring Cleaning: down the hall into the dusty living room.
+    cut("StartCut_M1L3", [(0, [11.5, 2.2, 1.0], [12, 0, 0]), (2, [12.5, 2.0, 4.5], [14, 90, 0]),
+                          (4, [18.0, 2.4, 4.5], [20, 110, 0])])
+    # The Last Chore won: from the hall out through the patio door over the garden.
+    cut("EndCut_M1L4", [(0, [11.5, 1.9, 16.0], [8, 0, 0]), (4, [11.5, 2.8, 19.6], [16, 0, 0])])
     return root
 

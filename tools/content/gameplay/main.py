@@ -8,6 +8,7 @@ import sys
 import tempfile
 
 from . import scene
+from .levels import LevelError
 from .schema import Schema, SchemaError
 from .writer import Report, build_file, dump
 
@@ -21,7 +22,7 @@ OWNED_FOLDERS = ("templates/characters", "templates/props", "templates/ui")
 def generate(schema):
     """{relative path: text} of every file the generator owns, and the report."""
     report = Report()
-    objects, templates = scene.build()
+    objects, templates = scene.build(report.notes)
     files = {"scenes/Gameplay.json": dump({"objects": build_file("scenes/Gameplay.json", objects, schema, report)})}
     for path, root in sorted(templates.items()):
         name = "templates/%s.json" % path
@@ -80,7 +81,13 @@ def main(argv=None):
     except SchemaError as e:
         print("gen_gameplay: %s" % e, file=sys.stderr)
         return 2
-    files, report = generate(schema)
+    try:
+        files, report = generate(schema)
+    except LevelError as e:
+        print("gen_gameplay: %s" % e, file=sys.stderr)
+        return 1
+    for note in report.notes:
+        print(note)
     if report.errors:
         for e in report.errors:
             print("gen_gameplay: %s" % e, file=sys.stderr)
