@@ -39,7 +39,9 @@ std::string oneLevel(const Mode& m, int n) {
     s += "wait-until HUDCanvas/LevelCompletePanel activeInHierarchy == true 10\n";
     s += "expect @GameManager Gdata." + std::string(m.counter) + " " + std::to_string(n + 1) + "\n";
     if (n + 1 < m.levels) {
-        s += "wait 1.5\n"; // the panel's show animation
+        // The panel's show animation ends with the interstitial placement: a full-screen ad
+        // covers the panel until it closes itself.
+        s += "wait-real 8\n";
         s += "expect " + next + " activeInHierarchy true\n";
         s += "tap " + next + "\n";
     } else {
