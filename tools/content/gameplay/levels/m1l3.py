@@ -3,7 +3,7 @@ console: the objective shows task 0 (the cobwebs) until they are gone, then task
 box). Task 1 is never shown on its own."""
 
 from . import Level, Props, Task
-from .chores import clear_up, crate, task_group
+from .chores import clear_up, crate, task_group, trigger
 from ..model import add, empty, r
 from ..shapes import M, shape
 
@@ -25,8 +25,8 @@ def props(P, T, lh):
         {"type": "ParticleEmitter", "rate": 0, "burst": 40, "lifetime": 1.0, "speed": 1.2, "spread": 80,
          "size": 0.08, "gravity": -0.3, "color": [0.9, 0.88, 0.8, 0.9], "endColor": [0.9, 0.88, 0.8, 0],
          "loop": False}])
-    duster = empty("Duster", [13.6, 0.82, 5.0], active=False, comps=[
-        {"type": "BoxCollider", "size": [0.4, 0.2, 0.15], "center": [0, 0.1, 0], "isTrigger": True},
+    duster = empty("Duster", [13.6, 0.82, 7.6], active=False, comps=[
+        trigger([1.4, 1.6, 1.4]),
         {"type": "Pickable", "Partcicle": r(puff)}], children=[
         shape("Handle", [0, 0.03, 0], [0.3, 0.03, 0.03], M["wood_dark"], "cylinder", [0, 0, 90]),
         shape("Feathers", [0.2, 0.05, 0], [0.16, 0.12, 0.12], M["pink"], "sphere")])
