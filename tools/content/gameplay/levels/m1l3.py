@@ -26,7 +26,7 @@ def props(P, T, lh):
          "size": 0.08, "gravity": -0.3, "color": [0.9, 0.88, 0.8, 0.9], "endColor": [0.9, 0.88, 0.8, 0],
          "loop": False}])
     duster = empty("Duster", [13.6, 0.82, 7.6], active=False, comps=[
-        trigger([1.4, 1.6, 1.4]),
+        trigger([2.0, 1.6, 1.4]),
         {"type": "Pickable", "Partcicle": r(puff)}], children=[
         shape("Handle", [0, 0.03, 0], [0.3, 0.03, 0.03], M["wood_dark"], "cylinder", [0, 0, 90]),
         shape("Feathers", [0.2, 0.05, 0], [0.16, 0.12, 0.12], M["pink"], "sphere")])
