@@ -66,8 +66,8 @@ std::string chain(const Mode& m) {
 void playChain(const Mode& m) {
     TempDir d;
     const std::string file = d.write("chain.scenario", chain(m));
-    auto r = runGame({"--headless", "--data-dir", d.path(), "--level", std::to_string(m.number) + ":0", "--script",
-                      file});
+    auto r = runGame(
+        {"--headless", "--data-dir", d.path(), "--level", std::to_string(m.number) + ":0", "--script", file});
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
