@@ -14,7 +14,7 @@ from gameplay.model import Templates, empty
 def build(level, number=2):
     T = Templates()
     task_marker_template(T)
-    P = Places(Routes={"Hall": [empty("WP0")]}, Cuts={"StartCut": empty("StartCut")})
+    P = Places(Routes={"Hall": [empty("WP0")], "Test": []}, Cuts={"StartCut": empty("StartCut")})
     return build_level(P, T, 1, number, level)
 
 
@@ -57,6 +57,11 @@ class LevelModulesFailWithOneLine(unittest.TestCase):
                 self.fails(level(on_floor("a") + [Task("b", marker=spot)]),
                            "task 1's target (%g, %g) is off the navmesh" % spot)
         self.fails(level(on_floor("a"), start=(21.0, 27.5, 0)), "player start (21, 27.5) is off the navmesh")
+        levels.ROUTES["Test"] = [(14.0, 4.55), (14.0, 5.5, 90)]  # a doorway is floor, its jamb is not
+        try:
+            self.fails(level(on_floor("a"), route="Test"), "waypoint 1 (14, 5.5) of route 'Test' is off the navmesh")
+        finally:
+            del levels.ROUTES["Test"]
 
     def test_a_level_not_laid_out_builds_and_is_listed(self):
         T = Templates()

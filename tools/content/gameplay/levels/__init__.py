@@ -145,6 +145,10 @@ def build_level(P, T, mode, number, level):
     name = where(mode, number, level)
     laid_out = check_targets(name, level)
     route = named(name, P["Routes"], "route", level.route)
+    for i, p in enumerate(ROUTES.get(level.route, [])):
+        x, z = p[0], p[-2] if len(p) == 4 else p[1]
+        if not walkable(x, z):
+            raise LevelError("%s: waypoint %d (%g, %g) of route '%s' is off the navmesh" % (name, i, x, z, level.route))
     start_cut = named(name, P["Cuts"], "cut-scene", level.start_cut)
     end_cut = named(name, P["Cuts"], "cut-scene", level.end_cut)
     lh = empty("M%dL%d" % (mode, number), active=False)
