@@ -7,7 +7,7 @@ import unittest
 from gameplay import levels
 from gameplay.house import task_marker_template
 from gameplay.levels import Level, LevelError, Places, Task, build_level
-from gameplay.levels.chores import task_group
+from gameplay.levels.spots import task_group
 from gameplay.model import Templates, empty
 
 
@@ -42,7 +42,7 @@ class LevelModulesFailWithOneLine(unittest.TestCase):
         self.fails(level(on_floor("a", "b"), props), "missing object 'Trolley'")
 
     def test_a_missing_task_group_route_or_cut_scene_is_named(self):
-        self.fails(level(on_floor("a"), lambda P, T, lh: task_group(lh, 3)), "missing object 'Tasks/Task3'")
+        self.fails(level(on_floor("a"), lambda P, T, lh: task_group(lh, 3)), "missing object 'M1L2/Tasks/Task3")
         self.fails(level(on_floor("a"), route="Attic"), "missing route 'Attic'")
         self.fails(level(on_floor("a"), start_cut="StartCut_M9"), "missing cut-scene 'StartCut_M9'")
 

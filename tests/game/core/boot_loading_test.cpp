@@ -123,7 +123,10 @@ TEST_P(LoadingRoutes, FirstSetFlagWinsAfterItsDelay) {
     EXPECT_EQ(gm.ChangeToPlayerSelection, r.playerAfter);
     runSeconds(r.delay - 0.1);
     EXPECT_EQ(sceneName(), "Loading");
-    runSeconds(0.25);
+    // After the delay the scene loads in the background, a share of its objects a frame: the
+    // larger the scene (Gameplay holds every level), the more frames that takes.
+    for (int i = 0; i < 60 && sceneName() == "Loading"; ++i)
+        frames(1);
     EXPECT_EQ(sceneName(), r.target);
 }
 

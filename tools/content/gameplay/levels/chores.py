@@ -8,23 +8,12 @@ must stay after their task (a made bed, a delivered basket) go under the level r
 
 Positions are (x, z) on the floor unless three numbers are given."""
 
-from . import MissingObject
 from ..model import add, empty, obj, r
 from ..shapes import M, box, shape
 
 # Trigger volumes sit on the layer of the door triggers: the navmesh does not bake them and the
 # opponent's vision is not blocked by them.
 ZONE_LAYER = "Interactable"
-
-
-def task_group(lh, index):
-    """The level root's Tasks/Task<index> group."""
-    for kid in lh.get("children", []):
-        if kid["name"] == "Tasks":
-            for group in kid.get("children", []):
-                if group["name"] == "Task%d" % index:
-                    return group
-    raise MissingObject("Tasks/Task%d" % index)
 
 
 def at(p, y=0.0):

@@ -2,7 +2,8 @@
 report to the study. The housekeeper walks the garden; the house is the maid's."""
 
 from . import Level, Props, Task
-from .chores import crate, finish_line, put_right, task_group
+from .chores import crate, finish_line, put_right
+from .spots import task_group
 from ..model import add, empty
 from ..shapes import M, shape
 

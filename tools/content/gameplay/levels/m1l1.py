@@ -3,7 +3,8 @@ bathroom, push the towel basket to the washing machine in the garage, and hang t
 in the garden. The housekeeper is on the phone at the far end of the garden."""
 
 from . import Level, Props, Task
-from .chores import drop_zone, pushed, put_right, task_group
+from .chores import drop_zone, pushed, put_right
+from .spots import task_group
 from ..model import add, empty
 from ..shapes import M, box, shape
 

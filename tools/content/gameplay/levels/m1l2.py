@@ -3,7 +3,8 @@ across onto it, then take the dinner bell from the hall console (taking it wins)
 housekeeper runs on the treadmill on the patio."""
 
 from . import Level, Props, Task
-from .chores import cake, drop_zone, prize, pushed, stand, task_group
+from .chores import cake, drop_zone, prize, pushed, stand
+from .spots import task_group
 from ..model import add
 from ..shapes import M, shape
 

@@ -3,7 +3,8 @@ console: the objective shows task 0 (the cobwebs) until they are gone, then task
 box). Task 1 is never shown on its own."""
 
 from . import Level, Props, Task
-from .chores import clear_up, crate, task_group, trigger
+from .chores import clear_up, crate, trigger
+from .spots import task_group
 from ..model import add, empty, r
 from ..shapes import M, shape
 

@@ -3,7 +3,8 @@ next-level button). Push the wheelie bin round to the shed, sweep the shed, and 
 through the patio door before the housekeeper's round of the garden comes by."""
 
 from . import Level, Props, Task
-from .chores import clear_up, drop_zone, finish_line, pushed, task_group
+from .chores import clear_up, drop_zone, finish_line, pushed
+from .spots import task_group
 from ..model import add
 from ..shapes import M, shape
 
