@@ -2,6 +2,7 @@
 their behaviours, gems, and a level's own on-screen buttons (a small canvas under the level's
 root, so the buttons exist only while the level is played)."""
 
+from . import task_group  # noqa: F401  (the level package's, offered beside the spots)
 from ..model import Call, add, call, empty, later, obj, r
 from ..shapes import M, shape
 from ..widgets import image, label, rt, ui
@@ -12,14 +13,6 @@ BUTTON_SIZE = 170
 def click(P):
     """The HUD's click sound (the HUD is built after the levels)."""
     return Call(later(P, "HUDCanvas"), "GenericBtnClick", "UIManager")
-
-
-def task_group(lh, index):
-    """The group of task INDEX under the level root LH (built by the level package)."""
-    for child in lh.get("children", []):
-        if child["name"] == "Tasks":
-            return child["children"][index]
-    raise ValueError("%s has no task groups (give every task a marker)" % lh["name"])
 
 
 def volume(name, pos, size, comps, tag=None, active=None, children=None, enabled=True):
