@@ -4,7 +4,7 @@ the toy-truck box in the corner with it."""
 
 from . import Level, Props, Task
 from ..model import add, call, empty, r
-from ..shapes import M, shape
+from ..shapes import M, box, shape
 from .spots import click, level_button, level_canvas, step, task_group, volume
 
 SPILL = (6.8, 2.2)
@@ -27,14 +27,14 @@ def props(P, T, lh):
                  [{"type": "ObjectActive", "ObjectToActive": r(mouth_key), "UpdateCheckPoint": True}],
                  tag="Interactable", children=[empty("Key", [0, -0.55, 0.4], children=key_shapes())])
     # The box: a crate whose lid swings open on its animator (the "Door" part, door_swing).
-    box = empty("GarageTruckBox", [BOX[0], 0, BOX[1]], comps=[
+    truck_box = empty("GarageTruckBox", [BOX[0], 0, BOX[1]], comps=[
         {"type": "Animator", "controller": "door_swing", "enabled": False}], children=[
-        shape("Crate", [0, 0.25, 0], [0.8, 0.5, 0.6], M["wood_light"]),
+        box("Crate", [0, 0.25, 0], [0.8, 0.5, 0.6], "wood_light"),
         empty("Door", [-0.4, 0.5, 0.3], children=[shape("Lid", [0.4, 0.01, -0.3], [0.8, 0.03, 0.6], M["wood_mid"])]),
         shape("Truck", [0, 0.58, 0], [0.3, 0.12, 0.16], M["yellow"])])
     open_btn = level_button("TruckBtn", 0, "OPEN", [click(P)])
     truck = volume("TruckBoxFront", [BOX_FRONT[0], 0.6, BOX_FRONT[1]], (1.4, 1.2, 1.2),
-                   [{"type": "TuckBocOpen", "Tuck": r(box), "interactbtn": r(open_btn)}], tag="TuckBox")
+                   [{"type": "TuckBocOpen", "Tuck": r(truck_box), "interactbtn": r(open_btn)}], tag="TuckBox")
     for c in open_btn["components"]:
         if c["type"] == "Button":
             c["onClick"].append(call(truck, "AnimatorFalse", "TuckBocOpen"))
@@ -42,7 +42,7 @@ def props(P, T, lh):
     add(task_group(lh, 0), step("CarStep", (6.2, 4.55)))
     add(task_group(lh, 1), key)
     add(task_group(lh, 2), truck)
-    add(lh, acid, box)
+    add(lh, acid, truck_box)
     return Props()
 
 
