@@ -70,6 +70,9 @@ void UIManager::awake() {
                   .dropButton = [this] { return DropButton.get(); },
                   .openLevelComplete = [this] { OpenLevelComplete(); },
                   .openLevelFail = [this](float delay) { OpenLevelFail(delay); },
+                  .addTempCoinsGems = [this](int coins, int gems) { AddTempCoins_Gems(coins, gems); },
+                  .jumpText = [this] { return JumpText.get(); },
+                  .joyStick = [this] { return joyStick.get(); },
                   .showDoorLocked = [this] { ShowDoorLockedText(); },
               });
 }

@@ -43,7 +43,15 @@ void MainMenuHandler::start() {
     }
     GameManager* gm = menus::gameManager(kWho, "the settings are not applied");
     if (gm) {
-        QualityButtonClick(gm->QualityIndex);
+        // A quality the player chose comes back pinned; until then the renderer picks one for
+        // the machine and the settings show what it picked. A quality already pinned in this run
+        // (--quality, or a choice on an earlier visit) stays as it is.
+        if (!hb::Application::qualityPinned() && hb::prefs().hasKey(menus::kQualityKey)) {
+            QualityButtonClick(gm->QualityIndex);
+        } else {
+            gm->QualityIndex = hb::Application::qualityLevel();
+            showQuality(gm->QualityIndex);
+        }
         gm->isGamePaused(false);
         if (Gdata) gm->SenstivityIndex = Gdata->ControllsSensitivity;
     }
@@ -108,12 +116,16 @@ void MainMenuHandler::QualityButtonClick(int QualityIndex) {
         return;
     }
     if (GameManager* gm = GameManager::instance.get()) gm->QualityIndex = QualityIndex;
-    hb::Application::setQualityLevel(QualityIndex);
+    hb::Application::pinQualityLevel(QualityIndex);
     if (hb::prefs().getInt(menus::kQualityKey, -1) != QualityIndex) menus::storeQuality(QualityIndex);
+    showQuality(QualityIndex);
+}
+
+void MainMenuHandler::showQuality(int level) {
     for (const auto& marker : QualityButtons)
         menus::setShown(marker, false);
-    if (size_t(QualityIndex) < QualityButtons.size())
-        menus::setShown(QualityButtons[size_t(QualityIndex)], true);
+    if (level >= 0 && size_t(level) < QualityButtons.size())
+        menus::setShown(QualityButtons[size_t(level)], true);
 }
 
 void MainMenuHandler::GetValueOfSenstivitySlider() {

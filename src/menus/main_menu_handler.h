@@ -99,6 +99,7 @@ public:
 
 private:
     void applyStoredSettings();
+    void showQuality(int level); // the settings' marker on LEVEL's button
     void showSwitch(const hb::Ref<hb::Image>& button, const hb::Ref<hb::Text>& caption, bool on,
                     const hb::Sprite& enabled, const hb::Sprite& disabled);
     void swapPanel(const menus::ObjectRef& hide, const menus::ObjectRef& show);

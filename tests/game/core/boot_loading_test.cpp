@@ -123,7 +123,10 @@ TEST_P(LoadingRoutes, FirstSetFlagWinsAfterItsDelay) {
     EXPECT_EQ(gm.ChangeToPlayerSelection, r.playerAfter);
     runSeconds(r.delay - 0.1);
     EXPECT_EQ(sceneName(), "Loading");
-    runSeconds(0.25);
+    // The background build takes a frame per slice of objects, so a bigger scene takes more
+    // frames after the delay; it must still arrive.
+    for (int f = 0; f < 120 && sceneName() == "Loading"; ++f)
+        frames(1);
     EXPECT_EQ(sceneName(), r.target);
 }
 

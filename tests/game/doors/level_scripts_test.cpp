@@ -16,7 +16,7 @@ namespace {
 
 using hbtest::GameplayTest;
 
-class LevelScripts : public GameplayTest {
+class DoorLevelScripts : public GameplayTest {
 protected:
     // A door trigger (with its Door and a leaf) in the house's door list.
     Door* doorTrigger(const char* name) {
@@ -46,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(LevelScripts, CatLevelZeroLocksEveryDoorAndBeginsAtTaskTwo) {
+TEST_F(DoorLevelScripts, CatLevelZeroLocksEveryDoorAndBeginsAtTaskTwo) {
     load(0, 0);
     tasks(4);
     std::vector<Door*> doors = {doorTrigger("KitchenDoor"), doorTrigger("MainDoor"),
@@ -64,7 +64,7 @@ TEST_F(LevelScripts, CatLevelZeroLocksEveryDoorAndBeginsAtTaskTwo) {
     EXPECT_FALSE(doors[1]->isOpen());
 }
 
-TEST_F(LevelScripts, CatLevelZeroWithTwoTasksIsOverAtOnce) {
+TEST_F(DoorLevelScripts, CatLevelZeroWithTwoTasksIsOverAtOnce) {
     load(0, 0);
     lvl().TasksDescription.resize(2);
     levelRoot()->addComponent<M0L0_LevelHandler>();
@@ -73,7 +73,7 @@ TEST_F(LevelScripts, CatLevelZeroWithTwoTasksIsOverAtOnce) {
     EXPECT_TRUE(gh->LevelCompleteOrFail) << "the two steps at start schedule the end cut-scene";
 }
 
-TEST_F(LevelScripts, CatLevelFourOpensTheGarageAtTaskFourAndTakesTheKeyAtFive) {
+TEST_F(DoorLevelScripts, CatLevelFourOpensTheGarageAtTaskFourAndTakesTheKeyAtFive) {
     load(0, 4);
     tasks(7);
     Door* one = doorTrigger("GarageDoor");
@@ -100,7 +100,7 @@ TEST_F(LevelScripts, CatLevelFourOpensTheGarageAtTaskFourAndTakesTheKeyAtFive) {
     EXPECT_FALSE(one->Locked) << "task 6 changes nothing";
 }
 
-TEST_F(LevelScripts, CatLevelFiveSaysTheDoorsAreLockedAtTaskOne) {
+TEST_F(DoorLevelScripts, CatLevelFiveSaysTheDoorsAreLockedAtTaskOne) {
     load(0, 5);
     tasks(4);
     Door* one = doorTrigger("GarageDoor");
@@ -119,7 +119,7 @@ TEST_F(LevelScripts, CatLevelFiveSaysTheDoorsAreLockedAtTaskOne) {
     EXPECT_FALSE(shown->activeSelf()) << "only task 1 shows it";
 }
 
-TEST_F(LevelScripts, AnUnsetReferenceIsOneWarningNamingTheObjectAndTheLevelPlaysOn) {
+TEST_F(DoorLevelScripts, AnUnsetReferenceIsOneWarningNamingTheObjectAndTheLevelPlaysOn) {
     load(0, 4);
     tasks(7);
     Door* two = doorTrigger("GarageHallDoor");
@@ -127,15 +127,14 @@ TEST_F(LevelScripts, AnUnsetReferenceIsOneWarningNamingTheObjectAndTheLevelPlays
     script->GarageDoorTrigger2 = &two->object();
     frames(1);
     const std::string where = levelRoot()->path();
-    EXPECT_EQ(log.count("GarageDoorTrigger1 is not set"), 1);
-    EXPECT_EQ(log.count("KeyyInCatMouth is not set"), 1);
+    EXPECT_EQ(log.count("GarageDoorTrigger1, KeyyInCatMouth not set"), 1) << "one warning for both";
     EXPECT_TRUE(log.contains(where));
     EXPECT_TRUE(two->Locked) << "the door that is set is still locked";
     for (int k = 0; k < 5; ++k)
         gh->OnNextCheckpoint(0);
     EXPECT_EQ(gh->CurrentCheckPoint, 5);
     EXPECT_FALSE(two->Locked);
-    EXPECT_EQ(log.count("GarageDoorTrigger1 is not set"), 1) << "said once";
+    EXPECT_EQ(log.count("not set"), 1) << "said once";
 }
 
 } // namespace

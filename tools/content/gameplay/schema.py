@@ -14,12 +14,6 @@ import subprocess
 # Types of later features that content may already use. Keep it short and explicit: a name here
 # is not checked for typos until the binary registers it.
 PENDING = frozenset({
-    # per-level scripts
-    "M0L1_LevelHandler", "M0L3_LevelHandler", "M0L7_LevelHandler", "M0L8_LevelHandler", "M0L9_LevelHandler",
-    # doors, zones and triggers
-    "ZoneHandler", "AcidZone", "JumpArea", "Mask", "Disactive", "ObjectActive",
-    "InteracableButton", "LevelCompleteTrigger", "ShoseLevelComplete", "LevelTrigger",
-    "TriggerLevelCom", "TuckBocOpen", "FrigeOpen", "CheeseCollider", "MouseCheeze", "AnimatorFrige",
     # guidance, tutorial
     "DestinationFinder", "DestinationFinderManager", "ActiveLineWise", "BlendShapesHandler", "TutorialHandler",
 })
