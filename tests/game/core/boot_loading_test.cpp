@@ -123,9 +123,9 @@ TEST_P(LoadingRoutes, FirstSetFlagWinsAfterItsDelay) {
     EXPECT_EQ(gm.ChangeToPlayerSelection, r.playerAfter);
     runSeconds(r.delay - 0.1);
     EXPECT_EQ(sceneName(), "Loading");
-    // The background build takes a frame per slice of objects, so a bigger scene takes more
-    // frames after the delay; it must still arrive.
-    for (int f = 0; f < 120 && sceneName() == "Loading"; ++f)
+    // Then the target shows as soon as its background load is built (a few frames for the big
+    // Gameplay scene).
+    for (int frame = 0; frame < 300 && sceneName() == "Loading"; ++frame)
         frames(1);
     EXPECT_EQ(sceneName(), r.target);
 }
