@@ -47,4 +47,9 @@ def build_cutscenes(P):
     cut("StartCut_M0L15", [(0, [11.5, 2.2, 16.5], [12, 180, 0]), (3, [11.5, 1.4, 8.5], [16, 180, 0])])
     # Pool Party won: over the water.
     cut("EndCut_M0L6", [(0, [17.5, 2.2, 23.0], [25, 35, 0]), (4, [20.0, 1.4, 24.2], [18, 20, 0])])
+    # Spring Cleaning: down the hall into the dusty living room.
+    cut("StartCut_M1L3", [(0, [11.5, 2.2, 1.0], [12, 0, 0]), (2, [12.5, 2.0, 4.5], [14, 90, 0]),
+                          (4, [18.0, 2.4, 4.5], [20, 110, 0])])
+    # The Last Chore won: from the hall out through the patio door over the garden.
+    cut("EndCut_M1L4", [(0, [11.5, 1.9, 16.0], [8, 0, 0]), (4, [11.5, 2.8, 19.6], [16, 0, 0])])
     return root

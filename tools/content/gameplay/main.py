@@ -8,6 +8,7 @@ import sys
 import tempfile
 
 from . import scene, tutorial
+from .levels import LevelError
 from .schema import Schema, SchemaError
 from .writer import Report, build_file, dump
 
@@ -22,7 +23,7 @@ SCENES = ("scenes/Gameplay.json", "scenes/MainMenuTutorial.json")
 def generate(schema):
     """{relative path: text} of every file the generator owns, and the report."""
     report = Report()
-    objects, T = scene.build()
+    objects, T = scene.build(report.notes)
     files = {"scenes/Gameplay.json": dump({"objects": build_file("scenes/Gameplay.json", objects, schema, report)})}
     # The tutorial plays in the same house with the same templates.
     objects = tutorial.build(T, scene.CLIPS)
@@ -83,7 +84,13 @@ def main(argv=None):
     except SchemaError as e:
         print("gen_gameplay: %s" % e, file=sys.stderr)
         return 2
-    files, report = generate(schema)
+    try:
+        files, report = generate(schema)
+    except LevelError as e:
+        print("gen_gameplay: %s" % e, file=sys.stderr)
+        return 1
+    for note in report.notes:
+        print(note)
     if report.errors:
         for e in report.errors:
             print("gen_gameplay: %s" % e, file=sys.stderr)

@@ -64,9 +64,10 @@ def gameplay_handler(P, timer, pcanvas):
             "CutCamCamera": r(P["Cuts"]["StartCut_M0L1"]["children"][0]), "CurrentCheckPoint": 0}
 
 
-def build():
-    """The scene's root objects and the templates (Templates: .files maps path -> root object)."""
-    P = {}  # objects other parts refer to, by name
+def build(notes=None):
+    """The scene's root objects and the templates (Templates: .files maps path -> root object).
+    NOTES, a list, gets the lines a person should see (levels not laid out yet)."""
+    P = levels.Places()  # objects other parts refer to, by name
     T = Templates()
     ui_templates(T)
     prop_templates(T)
@@ -89,6 +90,8 @@ def build():
     add_ui_manager(P, hud)
     timer = obj("TimeHandler", active=False, comps=[{"type": "TimeHandler", "check": True}])
     handler["components"] = [gameplay_handler(P, timer, pcanvas)]
+    if notes is not None and P.get("LevelsNotLaidOut"):
+        notes.append("levels without task targets yet: " + ", ".join(P["LevelsNotLaidOut"]))
     objects = [audio, handler, timer, sun, overview, nav, world, routes, cuts, level_root, chars, hud, pcanvas,
                guidance(P)]
     return objects, T

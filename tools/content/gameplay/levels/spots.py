@@ -2,6 +2,7 @@
 their behaviours, gems, and a level's own on-screen buttons (a small canvas under the level's
 root, so the buttons exist only while the level is played)."""
 
+from . import MissingObject
 from ..model import Call, add, call, empty, later, obj, r
 from ..shapes import M, shape
 from ..widgets import image, label, rt, ui
@@ -15,11 +16,12 @@ def click(P):
 
 
 def task_group(lh, index):
-    """The group of task INDEX under the level root LH (built by the level package)."""
+    """The group of task INDEX under the level root LH (built by the level package); a group
+    that is not there fails the level's build with one line naming it."""
     for child in lh.get("children", []):
-        if child["name"] == "Tasks":
+        if child["name"] == "Tasks" and 0 <= index < len(child.get("children", [])):
             return child["children"][index]
-    raise ValueError("%s has no task groups (give every task a marker)" % lh["name"])
+    raise MissingObject("%s/Tasks/Task%d (give every task a marker)" % (lh["name"], index))
 
 
 def volume(name, pos, size, comps, tag=None, active=None, children=None, enabled=True):
