@@ -126,10 +126,10 @@ quit
     const auto end = e2e::dumpedPosition(r.out, "Guide", 1);
     ASSERT_TRUE(start && end) << r.out;
     // One metre in front of the cat (at 11.3, 14.55, facing west), then within a metre of the
-    // kitchen marker at (6.8, 14.6), on the other side of the kitchen door.
+    // kitchen marker at (7.2, 14.6), on the other side of the kitchen door.
     EXPECT_NEAR((*start)[0], 10.3, 0.2);
     EXPECT_NEAR((*start)[2], 14.55, 0.2);
-    EXPECT_LT(std::hypot((*end)[0] - 6.8, (*end)[2] - 14.6), 1.0);
+    EXPECT_LT(std::hypot((*end)[0] - 7.2, (*end)[2] - 14.6), 1.0);
 }
 
 } // namespace
