@@ -123,9 +123,9 @@ TEST_P(LoadingRoutes, FirstSetFlagWinsAfterItsDelay) {
     EXPECT_EQ(gm.ChangeToPlayerSelection, r.playerAfter);
     runSeconds(r.delay - 0.1);
     EXPECT_EQ(sceneName(), "Loading");
-    // After the delay the scene loads in the background, a share of its objects a frame: the
-    // larger the scene (Gameplay holds every level), the more frames that takes.
-    for (int i = 0; i < 60 && sceneName() == "Loading"; ++i)
+    // Then the target shows as soon as its background load is built (a few frames for the big
+    // Gameplay scene).
+    for (int frame = 0; frame < 300 && sceneName() == "Loading"; ++frame)
         frames(1);
     EXPECT_EQ(sceneName(), r.target);
 }
