@@ -51,8 +51,8 @@ press-key 113
 wait 0.5
 expect @TutorialHandler ControllsIndex 5
 expect TutorialCanvas/DropButton active false
-hold-key 304 3
 hold-axis Vertical 1 3
+press-key 304
 wait 3
 expect TutorialCanvas/Congratulations active true
 expect PlayerCanvas:Canvas enabled false
