@@ -15,7 +15,7 @@ done out of order."""
 from .characters import camera_rig, movement, presence
 from .hud import touch_controls
 from .house import build_furniture, build_garden, build_house
-from .model import Call, add, call, empty, inner, mask, obj, r, rl, use
+from .model import Call, add, call, empty, inner, obj, r, rl, use
 from .shapes import M, mat, mr, shape
 from .widgets import button, fill_rt, image, label, rt, ui
 
