@@ -7,6 +7,7 @@
 #include "gameplay/ui_manager.h"
 #include "opponent/mypatrol.h"
 #include "player/controls_gate.h"
+#include "player/doors/door.h"
 #include "player/guidance/destination_finder.h"
 #include "player/interaction/level_link.h"
 #include "player/interaction/player_manager.h"
@@ -45,7 +46,6 @@ GameManager* gm() {
 // Subsystems that are not built yet, reached by their registered names.
 const hb::NamedMember kApplyCustomization{"PlayerCustomizationHandler", "ApplyCatCustomization",
                                           hb::MemberKind::method(), "Gameplay: level set-up"};
-const hb::NamedMember kDoorLocked{"Door", "Locked", hb::MemberKind::field(), "Gameplay: doors"};
 
 void show(const gameplay::ObjectRef& o, bool on) {
     if (hb::SceneObject* s = o.get()) s->setActive(on);
@@ -325,8 +325,13 @@ void GameplayHandler::OnNextCheckpoint(float delayInLevelComplete) {
 }
 
 void GameplayHandler::AllDoorsLocked(bool Status) {
-    for (auto& o : AllDoorTriggers)
-        if (hb::Behaviour* door = kDoorLocked.on(o.get())) gameplay::setField(*door, kDoorLocked, Status);
+    for (auto& o : AllDoorTriggers) {
+        if (!o) continue;
+        if (Door* door = o->getComponent<Door>())
+            door->IsLocked(Status);
+        else
+            hb::logWarning("Gameplay: door trigger '{}' has no Door to lock", o->path());
+    }
 }
 
 void GameplayHandler::AllDoorsTriggerActive(bool Status) {

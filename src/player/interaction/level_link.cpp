@@ -151,6 +151,13 @@ hb::SceneObject* hudJoyStick() {
     return h ? run(h->joyStick) : nullptr;
 }
 
+void showDoorLocked() {
+    if (const HudCalls* h = hud())
+        run(h->showDoorLocked);
+    else
+        skipped("UIManager", "DoorLockedText");
+}
+
 void hideOpponentDummy() {
     if (hb::SceneObject* dummy = refOf(kDummy, patrol())) dummy->setActive(false);
 }

@@ -2,8 +2,8 @@
 // presence ask of the screens above them — the level controller ("GameplayHandler": task steps,
 // the end cut-scene, whether the outcome is decided, the opponent and the character in use, its
 // generic interaction button), the HUD ("UIManager": its interact and drop buttons, the result
-// panels, the gem tally, the jump hint, the virtual stick) and the opponent's patrol
-// ("mypatrol"). The player library sits below the level controller and the HUD, so those two
+// panels, the gem tally, the jump hint, the virtual stick, the locked-door notice) and the
+// opponent's patrol ("mypatrol"). The player library sits below the level controller and the HUD, so those two
 // install their calls here when they wake and clear them when they go (screenHooks()); the player
 // library needs none of their headers and the arrows stay one way.
 // The opponent sits beside the player, so its calls go by registered type and method name through
@@ -48,6 +48,7 @@ struct HudCalls {
     std::function<void(int, int)> addTempCoinsGems; // COINS and GEMS won in this level (saved too)
     std::function<hb::SceneObject*()> jumpText;     // the jump hint, or nullptr
     std::function<hb::SceneObject*()> joyStick;     // the virtual stick, or nullptr
+    std::function<void()> showDoorLocked;           // the "door is locked" notice, shown anew
 };
 
 // One screen's calls and the screen that installed them. They count only while that screen lives.
@@ -102,6 +103,7 @@ void openLevelFail(float delay);            // the fail panel DELAY seconds late
 void addTempCoinsGems(int coins, int gems); // AddTempCoins_Gems
 hb::SceneObject* hudJumpText();             // UIManager.JumpText, or nullptr
 hb::SceneObject* hudJoyStick();             // UIManager.joyStick, or nullptr
+void showDoorLocked();                      // UIManager.DoorLockedText shown
 
 // Opponent (the "mypatrol" on the current opponent).
 void hideOpponentDummy();    // its DummyAi object

@@ -140,6 +140,9 @@ void ObjectToPick::DropButtonClick() {
 
 void ObjectToPick::onTriggerEnter(hb::Collider& other) {
     if (OneTimeDrop || !other.isTrigger || !other.object().compareTag("DropZone")) return;
+    // On the skates the skates count the deliveries: one entry is one task step, and the skates
+    // must stay carriable for their second delivery.
+    if (object().getComponent<RollerScates>()) return;
     other.object().setActive(DropZoneActive);
     hideFirstChild(object());
     invoke("kinematicDelay", kSettleDelay);
@@ -175,7 +178,15 @@ HB_TYPE(ObjectToPick) {
 // RollerScates ------------------------------------------------------------------------------------
 
 void RollerScates::onTriggerEnter(hb::Collider& other) {
-    if (!other.isTrigger || !other.object().compareTag("DropZone") || Count >= kCountedDeliveries) return;
+    if (!other.isTrigger || !other.object().compareTag("DropZone")) return;
+    // The skates' solid body and their reach volume both enter the zone: one drop, one delivery.
+    if (live_.zone.get() == &other.object()) {
+        ++live_.inside;
+        return;
+    }
+    live_.zone = &other.object();
+    live_.inside = 1;
+    if (Count >= kCountedDeliveries) return;
     if (Count == 1) other.object().setActive(DropZoneActive);
     hideFirstChild(object());
     invoke("kinematicDelay", ObjectToPick::kSettleDelay);
@@ -184,10 +195,22 @@ void RollerScates::onTriggerEnter(hb::Collider& other) {
     audio::playEffect(&AudioClipsSource::TaskDoneClip);
 }
 
+void RollerScates::onDisable() {
+    // Hidden (taken in the mouth) the skates are in no zone, whatever exits reached them.
+    live_.zone = nullptr;
+    live_.inside = 0;
+}
+
+void RollerScates::onTriggerExit(hb::Collider& other) {
+    if (live_.zone.get() == &other.object() && --live_.inside <= 0) live_.zone = nullptr;
+}
+
 void RollerScates::kinematicDelay() {
+    hideHudButtons();
+    // After the first delivery the skates lie loose in the zone, to be carried on to the next.
+    if (Count < kCountedDeliveries) return;
     player::settle(object());
     if (ObjectToPick* pick = object().getComponent<ObjectToPick>()) hb::engine().destroy(pick);
-    hideHudButtons();
 }
 
 HB_TYPE(RollerScates) {

@@ -78,3 +78,22 @@ def step_button(name, slot, caption, calls, delay=0):
         if c["type"] == "Button":
             c["onClick"].append(call(btn, "OnInteract", "Disactive"))
     return btn
+
+
+def reached(name, pos, size, shows=None, delay=0.0):
+    """A walk-in volume (no tag: entering it is the step) whose ObjectActive shows SHOWS and
+    finishes the current task. It fires on every entry, so it belongs in its task's group."""
+    x, z = pos[0], pos[-1]
+    y = pos[1] if len(pos) == 3 else size[1] / 2
+    comp = {"type": "ObjectActive", "UpdateCheckPoint": True, "Delay": delay}
+    if shows is not None:
+        comp["ObjectToActive"] = r(shows)
+    return volume(name, [x, y, z], size, [comp])
+
+
+def sparkle(name, pos):
+    """A brief burst of light where a step was done (what a walk-in shows)."""
+    return empty(name, list(pos), [-90, 0, 0], active=False, comps=[
+        {"type": "ParticleEmitter", "rate": 0, "burst": 36, "lifetime": 0.9, "speed": 1.5, "spread": 60,
+         "size": 0.07, "gravity": 1, "color": [1, 0.9, 0.4, 1], "endColor": [1, 0.6, 0.3, 0], "additive": True,
+         "loop": False}])
