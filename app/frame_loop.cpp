@@ -4,6 +4,7 @@
 #include "engine/app/application.h"
 #include "engine/content/content.h"
 #include "engine/log/log.h"
+#include "engine/render/renderer.h"
 #include "engine/scenario/scenario.h"
 #include "engine/scene/engine.h"
 #include "platform.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace hb {
 namespace {
@@ -30,6 +32,20 @@ bool sameName(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
     });
+}
+
+// How the window's frames went, for the player's and the benchmark's eyes: the first second is
+// left out (scene load, shader warm-up).
+void logFrameTimes(std::vector<float> ms) {
+    size_t skip = 0;
+    for (float sum = 0; skip < ms.size() / 2 && sum < 1000.f; ++skip)
+        sum += ms[skip];
+    ms.erase(ms.begin(), ms.begin() + long(skip));
+    std::sort(ms.begin(), ms.end());
+    const float median = ms[ms.size() / 2], p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    logInfo(
+        "Frames: median {:.1f} ms ({:.0f} a second), 95th percentile {:.1f} ms, over {} frames at quality {}",
+        median, 1000.f / std::max(median, 0.01f), p95, ms.size(), Application::qualityLevel());
 }
 
 } // namespace
@@ -53,6 +69,10 @@ int runGame(const Options& opts) {
     Application::setHeadless(!windowed);
     engine.headless = !windowed;
     platform.startSystems(engine, windowed);
+    if (opts.quality >= 0) Application::pinQualityLevel(opts.quality);
+    // A player's window gets a quality that suits the machine; scripted runs keep theirs so they
+    // draw the same way each time.
+    if (windowed) engine.module<Renderer>().setAutoQuality(opts.quality < 0 && opts.script.empty());
 
     ScenarioRunner* scenario = nullptr;
     if (!opts.script.empty()) {
@@ -94,6 +114,8 @@ int runGame(const Options& opts) {
 
     long frames = 0;
     double elapsed = 0;
+    std::vector<float> frameMs; // windowed: wall time of each frame, for the closing summary
+    auto frameStart = std::chrono::steady_clock::now();
     bool sceneFailed = false;
     const bool openEnded = opts.frames < 0 && opts.seconds < 0 && opts.script.empty();
     auto nextFrame = std::chrono::steady_clock::now();
@@ -118,6 +140,11 @@ int runGame(const Options& opts) {
         }
         ++frames;
         elapsed += dt;
+        if (windowed) {
+            const auto now = std::chrono::steady_clock::now();
+            frameMs.push_back(std::chrono::duration<float, std::milli>(now - frameStart).count());
+            frameStart = now;
+        }
         // The requested scene replaces the boot scene at the end of the first frame; when its
         // file fails, the engine has said why and the run would only test the wrong scene.
         if (frames == 1 && !opts.scene.empty() && !sameName(engine.activeScene().name(), opts.scene)) {
@@ -135,6 +162,7 @@ int runGame(const Options& opts) {
             screenshotFailed = !platform.screenshot(opts.screenshot); // the renderer said why
     }
     logInfo("Run ended after {} frames", frames);
+    if (frameMs.size() > 1) logFrameTimes(frameMs);
     if (scenario && scenario->failed()) {
         std::fprintf(stderr, "%s\n", scenario->error().c_str());
         return 1;

@@ -29,6 +29,8 @@ const char* usageText() {
            "                       $HOUSEBOUND_AD_CONFIG_URL; default: the boot scene's address)\n"
            "  --analytics URL      also send analytics events to the collector at URL (http or https;\n"
            "                       also $HOUSEBOUND_ANALYTICS_URL; default: none, events stay local)\n"
+           "  --quality 0|1|2      graphics quality, kept for the run (default: chosen for the\n"
+           "                       machine from the first seconds, until the settings pick one)\n"
            "  --size WxH           window size (default 1280x720)\n"
            "  --store-dump         print every store entry as one JSON object and exit\n"
            "  --store-set KEY=TEXT store a string entry and exit (repeatable)\n"
@@ -162,6 +164,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return error = std::string(a) + " needs an http or https address, not '" + url + "'",
                        std::nullopt;
             (a == "--ad-config" ? o.adConfigUrl : o.analyticsUrl) = url;
+        } else if (a == "--quality") {
+            if (!value(v)) return std::nullopt;
+            if (!wholeNumber(std::string_view(v), o.quality) || o.quality < 0 || o.quality > 2)
+                return error = "--quality needs 0, 1 or 2, not '" + std::string(v) + "'", std::nullopt;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             int w = 0, h = 0;

@@ -20,6 +20,7 @@ struct Options {
     double dt = 1.0 / 60; // headless frame time
     uint64_t seed = 0;
     std::string scene;
+    int quality = -1;               // --quality: forced graphics quality, -1 chosen for the machine
     int levelMode = -1, level = -1; // --level MODE:LEVEL: straight into that level
     std::string script;
     std::string logFile;

@@ -7,10 +7,12 @@
 #include "gameplay/ui_manager.h"
 #include "opponent/mypatrol.h"
 #include "player/controls_gate.h"
+#include "player/doors/door.h"
 #include "player/interaction/level_link.h"
 #include "player/interaction/player_manager.h"
 #include "player/level_calls.h"
 #include "player/movement_controller.h"
+#include "player/zones/button_volumes.h"
 
 #include "engine/anim/animator.h"
 #include "engine/anim/timeline.h"
@@ -45,13 +47,6 @@ const hb::NamedMember kApplyCustomization{"PlayerCustomizationHandler", "ApplyCa
                                           hb::MemberKind::method(), "Gameplay: level set-up"};
 const hb::NamedMember kGuidanceTarget{"DestinationFinderManager", "currentTarget", hb::MemberKind::field(),
                                       "Gameplay: task guidance"};
-const hb::NamedMember kDoorLocked{"Door", "Locked", hb::MemberKind::field(), "Gameplay: doors"};
-const hb::NamedMember kTruckBoxButton{"TuckBocOpen", "interactbtn", hb::MemberKind::field(),
-                                      "Gameplay: fridge level"};
-const hb::NamedMember kFridgeButton{"FrigeOpen", "PickButton", hb::MemberKind::field(),
-                                    "Gameplay: fridge level"};
-const hb::NamedMember kCheeseButton{"CheeseCollider", "ButtonInteract", hb::MemberKind::field(),
-                                    "Gameplay: fridge level"};
 
 void show(const gameplay::ObjectRef& o, bool on) {
     if (hb::SceneObject* s = o.get()) s->setActive(on);
@@ -104,6 +99,8 @@ void GameplayHandler::awake() {
                   .playEndCutScene = [this] { PlayEndCutCam(); },
                   .outcomeDecided = [this] { return LevelCompleteOrFail; },
                   .currentOpponent = [this] { return CurrentEnemyAi.get(); },
+                  .currentPlayer = [this] { return CurrentPlayer.get(); },
+                  .interactionButton = [this] { return interactionBtn.get(); },
               });
 }
 
@@ -317,8 +314,13 @@ void GameplayHandler::OnNextCheckpoint(float delayInLevelComplete) {
 }
 
 void GameplayHandler::AllDoorsLocked(bool Status) {
-    for (auto& o : AllDoorTriggers)
-        if (hb::Behaviour* door = kDoorLocked.on(o.get())) gameplay::setField(*door, kDoorLocked, Status);
+    for (auto& o : AllDoorTriggers) {
+        if (!o) continue;
+        if (Door* door = o->getComponent<Door>())
+            door->IsLocked(Status);
+        else
+            hb::logWarning("Gameplay: door trigger '{}' has no Door to lock", o->path());
+    }
 }
 
 void GameplayHandler::AllDoorsTriggerActive(bool Status) {
@@ -371,14 +373,14 @@ void GameplayHandler::MouseCheeze() {
 void GameplayHandler::AnimatorFrige() {
     if (auto* a = Frige ? Frige->getComponent<hb::Animator>() : nullptr) a->setEnabled(false);
     show(ParticalestriggersFalse, false);
-    gameplay::setFieldObjectActive(kTruckBoxButton, false);
-    gameplay::setFieldObjectActive(kFridgeButton, false);
+    if (TuckBocOpen* box = TuckBocOpen::Instance.get()) show(box->interactbtn, false);
+    if (FrigeOpen* fridge = FrigeOpen::Instance.get()) show(fridge->PickButton, false);
     if (auto* box = cheezs ? cheezs->getComponent<hb::BoxCollider>() : nullptr) box->setEnabled(true);
 }
 
 void GameplayHandler::Cheese() {
     show(cheezs, false);
-    gameplay::setFieldObjectActive(kCheeseButton, true);
+    if (CheeseCollider* cheese = CheeseCollider::Instance.get()) show(cheese->ButtonInteract, true);
     show(MouthCheese, true);
     show(FinalTask, true);
 }

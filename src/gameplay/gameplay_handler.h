@@ -13,6 +13,7 @@
 // Depends on core/game_manager, audio, player/movement_controller, player/interaction/player_manager
 // (the player's side of a catch), player/interaction/level_link (the calls the player's objects
 // make: task steps, the win, the outcome, the opponent in use), opponent/mypatrol,
+// player/zones/button_volumes (the fridge level's buttons),
 // gameplay/ui_manager, gameplay/late_bound, player/controls_gate, the engine scene, ui, render, anim.
 #pragma once
 

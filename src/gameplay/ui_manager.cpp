@@ -70,7 +70,21 @@ void UIManager::awake() {
                   .dropButton = [this] { return DropButton.get(); },
                   .openLevelComplete = [this] { OpenLevelComplete(); },
                   .openLevelFail = [this](float delay) { OpenLevelFail(delay); },
+                  .addTempCoinsGems = [this](int coins, int gems) { AddTempCoins_Gems(coins, gems); },
+                  .jumpText = [this] { return JumpText.get(); },
+                  .joyStick = [this] { return joyStick.get(); },
+                  .showDoorLocked = [this] { ShowDoorLockedText(); },
               });
+}
+
+void UIManager::ShowDoorLockedText() {
+    hb::SceneObject* notice = DoorLockedText.get();
+    if (!notice) {
+        hb::logWarning("UIManager: DoorLockedText is not set; the locked-door notice is not shown");
+        return;
+    }
+    notice->setActive(false);
+    notice->setActive(true);
 }
 
 void UIManager::onDestroy() {
@@ -366,6 +380,7 @@ HB_TYPE(UIManager) {
     t.field("InteractButton", &U::InteractButton);
     t.field("DropButton", &U::DropButton);
     t.field("DoorLockedText", &U::DoorLockedText);
+    t.method("ShowDoorLockedText", &U::ShowDoorLockedText);
     t.field("JumpText", &U::JumpText);
     t.field("joyStick", &U::joyStick);
     t.field("CoinText", &U::CoinText);

@@ -25,6 +25,7 @@ void MainMenuHandler::awake() {
     GameManager::RewardHooks& h = GameManager::rewardHooks();
     h.earnCoinsFromMainPanel.install(this, [this] { WatchVideoToEarnCoinFromMainPanelSuccess(); });
     h.spinWheel.install(this, [this] { WatchVideoToSpinSuccess(); });
+    hookUpRewards();
 }
 
 void MainMenuHandler::onDestroy() {
@@ -43,7 +44,15 @@ void MainMenuHandler::start() {
     }
     GameManager* gm = menus::gameManager(kWho, "the settings are not applied");
     if (gm) {
-        QualityButtonClick(gm->QualityIndex);
+        // A quality the player chose comes back pinned; until then the renderer picks one for
+        // the machine and the settings show what it picked. A quality already pinned in this run
+        // (--quality, or a choice on an earlier visit) stays as it is.
+        if (!hb::Application::qualityPinned() && hb::prefs().hasKey(menus::kQualityKey)) {
+            QualityButtonClick(gm->QualityIndex);
+        } else {
+            gm->QualityIndex = hb::Application::qualityLevel();
+            showQuality(gm->QualityIndex);
+        }
         gm->isGamePaused(false);
         if (Gdata) gm->SenstivityIndex = Gdata->ControllsSensitivity;
     }
@@ -108,12 +117,16 @@ void MainMenuHandler::QualityButtonClick(int QualityIndex) {
         return;
     }
     if (GameManager* gm = GameManager::instance.get()) gm->QualityIndex = QualityIndex;
-    hb::Application::setQualityLevel(QualityIndex);
+    hb::Application::pinQualityLevel(QualityIndex);
     if (hb::prefs().getInt(menus::kQualityKey, -1) != QualityIndex) menus::storeQuality(QualityIndex);
+    showQuality(QualityIndex);
+}
+
+void MainMenuHandler::showQuality(int level) {
     for (const auto& marker : QualityButtons)
         menus::setShown(marker, false);
-    if (size_t(QualityIndex) < QualityButtons.size())
-        menus::setShown(QualityButtons[size_t(QualityIndex)], true);
+    if (level >= 0 && size_t(level) < QualityButtons.size())
+        menus::setShown(QualityButtons[size_t(level)], true);
 }
 
 void MainMenuHandler::GetValueOfSenstivitySlider() {
@@ -242,21 +255,6 @@ void MainMenuHandler::CloseDailyRewardPanel() {
     menus::setShown(DailyRewardPanel, false);
 }
 
-void MainMenuHandler::WatchVideoToEarnCoinFromMainPanelSuccess() {
-    AddCoins_Gems(kVideoCoins, 0);
-    if (GameManager* gm = GameManager::instance.get()) gm->SaveData();
-    menus::setShown(WatchVideoCongratulationPanel, true);
-}
-
-void MainMenuHandler::WatchVideoToSpinSuccess() {
-    menus::setShown(SpinButton, true);
-    menus::setShown(WatchToSpinButton, false);
-}
-
-void MainMenuHandler::RewardNotBuilt(std::string reward) {
-    hb::logInfo("MainMenu: the {} reward pays out once the rewards are built; nothing is paid yet", reward);
-}
-
 // Balances -----------------------------------------------------------------------------------------
 
 void MainMenuHandler::UpdateCoins_Gems() {
@@ -291,6 +289,7 @@ HB_TYPE(MainMenuHandler) {
     t.field("WatchVideoCongratulationPanel", &M::WatchVideoCongratulationPanel);
     t.field("SpinButton", &M::SpinButton);
     t.field("WatchToSpinButton", &M::WatchToSpinButton);
+    t.field("Calendar", &M::Calendar);
     t.field("EffectsButton", &M::EffectsButton);
     t.field("MusicButton", &M::MusicButton);
     t.field("EffectsStateText", &M::EffectsStateText);
@@ -326,8 +325,17 @@ HB_TYPE(MainMenuHandler) {
     t.method("CloseWatchVideoPanel", &M::CloseWatchVideoPanel);
     t.method("OpenDailyRewardPanel", &M::OpenDailyRewardPanel);
     t.method("CloseDailyRewardPanel", &M::CloseDailyRewardPanel);
+    t.method("OpenSpinWheelCongratulationGoldPanel", &M::OpenSpinWheelCongratulationGoldPanel);
+    t.method("CloseSpinWheelCongratulationGoldPanel", &M::CloseSpinWheelCongratulationGoldPanel);
+    t.method("OpenSpinWheelCongratulationGemPanel", &M::OpenSpinWheelCongratulationGemPanel);
+    t.method("CloseSpinWheelCongratulationGemPanel", &M::CloseSpinWheelCongratulationGemPanel);
+    t.method("OnSpinBtnClick", &M::OnSpinBtnClick);
+    t.method("WatchVideoToSpin", &M::WatchVideoToSpin);
+    t.method("OpenWatchVideoCongratulationPanel", &M::OpenWatchVideoCongratulationPanel);
+    t.method("CloseWatchVideoCongratulationPanel", &M::CloseWatchVideoCongratulationPanel);
+    t.method("WatchVideoToEarnCoinFromMainPanel", &M::WatchVideoToEarnCoinFromMainPanel);
     t.method("WatchVideoToEarnCoinFromMainPanelSuccess", &M::WatchVideoToEarnCoinFromMainPanelSuccess);
     t.method("WatchVideoToSpinSuccess", &M::WatchVideoToSpinSuccess);
-    t.method("RewardNotBuilt", &M::RewardNotBuilt);
+    t.method("OnDailyRewardClaimed", &M::OnDailyRewardClaimed);
     t.method("UpdateCoins_Gems", &M::UpdateCoins_Gems);
 }

@@ -96,6 +96,8 @@ TEST(AppCli, BadValuesAreOneLineAndANonZeroExit) {
         {{"--seed", "-3"}, 2, "--seed needs a whole number >= 0, not '-3'"},
         {{"--seed", " -1"}, 2, "--seed needs a whole number >= 0, not ' -1'"},
         {{"--seed", "18446744073709551616"}, 2, "--seed needs a whole number"},
+        {{"--quality", "3"}, 2, "--quality needs 0, 1 or 2, not '3'"},
+        {{"--quality", "high"}, 2, "--quality needs 0, 1 or 2"},
         {{"--level", "0:20"}, 2, "--level needs MODE:LEVEL, 0:0 to 0:19 or 1:0 to 1:4, not '0:20'"},
         {{"--level", "1:5"}, 2, "not '1:5'"},
         {{"--level", "2:0"}, 2, "not '2:0'"},

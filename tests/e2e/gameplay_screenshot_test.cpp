@@ -85,3 +85,23 @@ TEST(GameplayScreenshot, ShowsTheHouseThePlayerAndTheHud) {
     EXPECT_GT(changed(a, hud, 0, 0, 400, 90), 0.2) << "no HUD counters top left";
     EXPECT_GT(changed(a, hud, 1080, 0, 1280, 110), 0.2) << "no HUD buttons top right";
 }
+
+// --quality holds for the whole run (nothing chooses another for the machine), and the levels
+// draw differently: quality 2 has shadows and a sharper picture, quality 0 neither.
+TEST(GameplayScreenshot, ForcedQualityHoldsAndLowAndHighDiffer) {
+    e2e::XvfbDisplay x;
+    if (!x.reason().empty()) GTEST_SKIP() << x.reason();
+    e2e::TempDir d;
+    Shot shots[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string q = i == 0 ? "0" : "2", png = d.path() + "/q" + q + ".png";
+        auto r = e2e::runGame({"--data-dir", d.path(), "--level", "0:2", "--size", "1280x720", "--quality", q,
+                               "--seconds", "3", "--screenshot", png});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        if (r.err.find("No window") != std::string::npos) GTEST_SKIP() << "no GL window under Xvfb";
+        EXPECT_EQ(r.err.find("Graphics quality"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("at quality " + q), std::string::npos) << r.err;
+        ASSERT_TRUE(shots[i].load(png)) << r.err;
+    }
+    EXPECT_GT(changed(shots[0], shots[1], 0, 200, 1280, 720), 0.005) << "quality 0 and 2 look the same";
+}

@@ -20,6 +20,7 @@ namespace {
 
 struct AppState {
     int quality = 2;
+    bool qualityPinned = false;
     int targetFps = -1;
     bool headless = false;
     std::string dataDir;
@@ -85,6 +86,15 @@ void setQualityLevel(int level) {
     app().quality = level;
     for (auto& [id, f] : app().qualityListeners)
         f(level);
+}
+
+void pinQualityLevel(int level) {
+    app().qualityPinned = true;
+    setQualityLevel(level);
+}
+
+bool qualityPinned() {
+    return app().qualityPinned;
 }
 
 int addQualityListener(std::function<void(int)> f) {

@@ -23,6 +23,10 @@ bool openURL(std::string_view url);
 int qualityLevel();
 void setQualityLevel(int level);
 int addQualityListener(std::function<void(int)> f);
+// A quality the player (the settings, --quality) chose: sets it and stops the renderer from
+// choosing one for the machine (render/quality_governor.h). Only a later pin changes the pin.
+void pinQualityLevel(int level);
+bool qualityPinned();
 // Frames per second the loop aims for; -1 means the display's rate.
 int targetFrameRate();
 void setTargetFrameRate(int fps);

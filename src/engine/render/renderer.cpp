@@ -3,6 +3,7 @@
 #include "engine/app/application.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/frustum.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_blend_shapes.h"
 #include "engine/render/mesh_renderer.h"
@@ -18,7 +19,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -177,6 +180,11 @@ struct Renderer::Gl {
         int64_t lastFrame = 0;
     };
     std::unordered_map<const Mesh*, MeshEntry> meshes;
+    struct BoundsEntry {
+        uint64_t version = 0;
+        Vec3 min{0}, max{0};
+    };
+    std::unordered_map<const Mesh*, BoundsEntry> meshBounds;
     std::unordered_set<const Mesh*> badMeshes;
     std::unordered_map<std::string, GLuint> materialTextures;
     struct UiTexture {
@@ -191,6 +199,7 @@ struct Renderer::Gl {
         GpuMesh gpu;
         Material material;
         int triangles = 0;
+        Aabb bounds; // world space
     };
     uint64_t staticSignature = 0;
     std::vector<StaticBatch> staticBatches;
@@ -200,6 +209,12 @@ struct Renderer::Gl {
     Target sceneMsaa, scene, finalTarget, bloomA, bloomB;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
+    // The static casters' depth, drawn again only when the shadow map's box or the static set
+    // changes; each frame starts from a copy of it and adds the moving casters.
+    GLuint staticShadowFbo = 0, staticShadowTex = 0;
+    bool staticShadowValid = false;
+    uint64_t staticShadowSignature = 0;
+    Mat4 staticShadowView{0};
     int64_t frame = 0;
     bool ok = false;
 
@@ -215,8 +230,10 @@ struct Renderer::Gl {
     const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& m);
     // The GPU copy of a UI image, refreshed when the image changed (white when none or broken).
     GLuint uiTexture(const CpuImage* img);
-    // Merges the static renderers into one mesh per material, in world space.
+    // Merges the static renderers into one mesh per material and floor cell, in world space.
     void rebuildStaticBatches(const std::vector<MeshRenderer*>& statics);
+    // World bounds of R's drawn mesh M under MODEL (mesh bounds cached by version).
+    Aabb worldBounds(const std::shared_ptr<const Mesh>& m, const Mat4& model);
     // Forgets GPU copies of meshes and images nobody drew for a while.
     void forgetUnused();
 };
@@ -439,8 +456,10 @@ void Renderer::releaseGl() {
         deleteMesh(b.gpu);
     for (Target* t : {&s.sceneMsaa, &s.scene, &s.finalTarget, &s.bloomA, &s.bloomB})
         freeTarget(*t);
-    if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
-    if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
+    for (GLuint fbo : {s.shadowFbo, s.staticShadowFbo})
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+    for (GLuint tex : {s.shadowTex, s.staticShadowTex})
+        if (tex) glDeleteTextures(1, &tex);
     gl_.reset();
     rendered_ = false;
 }
@@ -540,17 +559,29 @@ void Renderer::Gl::rebuildStaticBatches(const std::vector<MeshRenderer*>& static
     for (auto& b : staticBatches)
         deleteMesh(b.gpu);
     staticBatches.clear();
+    // One batch per material and floor cell: few draws, and the camera skips the cells it cannot
+    // see (a room is about one or two cells).
+    constexpr float kCell = 8.f; // metres
     std::vector<std::vector<MeshRenderer*>> groups;
     std::vector<Material> mats;
+    std::vector<std::pair<int, int>> cells;
+    std::vector<Aabb> bounds;
     for (MeshRenderer* r : statics) {
+        const Aabb b = worldBounds(r->drawnMesh(), r->transform().localToWorld());
+        const Vec3 c = (b.min + b.max) * 0.5f;
+        const std::pair<int, int> cell{int(std::floor(c.x / kCell)), int(std::floor(c.z / kCell))};
         size_t i = 0;
-        while (i < mats.size() && !(mats[i] == r->material))
+        while (i < mats.size() && !(mats[i] == r->material && cells[i] == cell))
             ++i;
         if (i == mats.size()) {
             mats.push_back(r->material);
+            cells.push_back(cell);
             groups.emplace_back();
+            bounds.push_back(b);
         }
         groups[i].push_back(r);
+        bounds[i].min = glm::min(bounds[i].min, b.min);
+        bounds[i].max = glm::max(bounds[i].max, b.max);
     }
     for (size_t gi = 0; gi < groups.size(); ++gi) {
         std::vector<Vertex> verts;
@@ -558,15 +589,25 @@ void Renderer::Gl::rebuildStaticBatches(const std::vector<MeshRenderer*>& static
         for (MeshRenderer* r : groups[gi])
             appendWorldMesh(*r, verts, idx);
         if (idx.empty()) continue;
-        staticBatches.push_back({uploadMesh(verts, idx), mats[gi], int(idx.size() / 3)});
+        staticBatches.push_back({uploadMesh(verts, idx), mats[gi], int(idx.size() / 3), bounds[gi]});
     }
     staticRenderers = int(statics.size());
+}
+
+Aabb Renderer::Gl::worldBounds(const std::shared_ptr<const Mesh>& m, const Mat4& model) {
+    BoundsEntry& e = meshBounds[m.get()];
+    if (e.version != m->version() || (e.min == Vec3{0} && e.max == Vec3{0})) {
+        m->bounds(e.min, e.max);
+        e.version = m->version();
+    }
+    return transformBox(model, e.min, e.max);
 }
 
 void Renderer::Gl::forgetUnused() {
     if (frame % 120 == 0) {
         for (auto it = meshes.begin(); it != meshes.end();)
             if (it->second.owner.expired() || frame - it->second.lastFrame > 600) {
+                meshBounds.erase(it->first);
                 deleteMesh(it->second.gpu);
                 it = meshes.erase(it);
             } else {
@@ -589,7 +630,8 @@ struct DynamicItem {
     const GpuMesh* mesh;
     const GpuMesh* shadowMesh; // same instances, coarser mesh for the shadow map
     GLuint tex;
-    bool castShadows;
+    bool castShadows; // and inside the light's box
+    bool seen;        // inside the camera's view
     float distance;
     Instance instance;
 };
@@ -605,6 +647,7 @@ struct DrawGroup {
     const GpuMesh* shadowMesh;
     GLuint tex;
     bool castShadows;
+    bool seen;
     size_t first;
     int count;
 };
@@ -682,6 +725,7 @@ struct Renderer::Frame {
 
     void prepareTargets();
     void findCameraAndLight();
+    void computeViews();
     void gatherRenderers();
     void uploadInstances();
     void shadowPass();
@@ -706,6 +750,7 @@ struct Renderer::Frame {
     size_t transFirst = 0; // first transparent instance in the instance buffer
     bool shadows = false;
     Mat4 lightViewProj{1}, viewProj{1};
+    std::optional<Frustum> camView, lightView; // what the camera and the shadow map can see
 
 private:
     void ensureShadowMap(int size);
@@ -747,14 +792,12 @@ void Renderer::Frame::prepareTargets() {
     if (shadowSize != s.shadowSize) ensureShadowMap(shadowSize);
 }
 
-void Renderer::Frame::ensureShadowMap(int size) {
-    if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
-    if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
-    s.shadowFbo = s.shadowTex = 0;
-    s.shadowSize = size;
-    if (size <= 0) return;
-    glGenTextures(1, &s.shadowTex);
-    glBindTexture(GL_TEXTURE_2D, s.shadowTex);
+namespace {
+
+// A depth texture for the shadow map and the framebuffer that draws into it.
+void makeDepthTarget(int size, GLuint& fbo, GLuint& tex) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     // Linear filtering on a comparison texture gives 2x2 percentage-closer filtering.
@@ -764,11 +807,26 @@ void Renderer::Frame::ensureShadowMap(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &s.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTex, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
+}
+
+} // namespace
+
+void Renderer::Frame::ensureShadowMap(int size) {
+    for (GLuint* fbo : {&s.shadowFbo, &s.staticShadowFbo})
+        if (*fbo) glDeleteFramebuffers(1, fbo);
+    for (GLuint* tex : {&s.shadowTex, &s.staticShadowTex})
+        if (*tex) glDeleteTextures(1, tex);
+    s.shadowFbo = s.shadowTex = s.staticShadowFbo = s.staticShadowTex = 0;
+    s.staticShadowValid = false;
+    s.shadowSize = size;
+    if (size <= 0) return;
+    makeDepthTarget(size, s.shadowFbo, s.shadowTex);
+    makeDepthTarget(size, s.staticShadowFbo, s.staticShadowTex);
 }
 
 // The enabled camera of greatest depth (the main camera on a tie) and the first enabled light.
@@ -791,6 +849,31 @@ void Renderer::Frame::findCameraAndLight() {
             break;
         }
     camPos = cam ? cam->transform().position() : Vec3{0};
+}
+
+// The camera's view-projection and the shadow map's box around the part of the world in front of
+// the camera (quality 1-2), before anything is gathered, so both can skip what they cannot see.
+void Renderer::Frame::computeViews() {
+    if (!cam) return;
+    viewProj = cam->projectionMatrix(float(W) / float(H)) * cam->viewMatrix();
+    camView.emplace(viewProj);
+    shadows = light && light->castShadows && s.shadowSize > 0;
+    if (!shadows) return;
+    const Vec3 dir = glm::normalize(light->transform().forward());
+    const float radius = std::max(1.f, light->shadowDistance * 0.5f);
+    // The box moves in steps of whole metres, so between steps the static casters' depth is reused.
+    constexpr float kStep = 2.f;
+    const Vec3 centre = glm::round((camPos + cam->transform().forward() * radius) / kStep) * kStep;
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    const Mat4 lv = glm::lookAtLH(centre - dir * radius * 3.f, centre, up);
+    Mat4 lp = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 6.f);
+    // Snap to whole shadow texels so edges do not crawl as the camera moves.
+    Vec4 o = lp * lv * Vec4(0, 0, 0, 1);
+    const float half = float(s.shadowSize) * 0.5f;
+    lp[3][0] += (std::round(o.x * half) - o.x * half) / half;
+    lp[3][1] += (std::round(o.y * half) - o.y * half) / half;
+    lightViewProj = lp * lv;
+    lightView.emplace(lightViewProj);
 }
 
 // Sorts the enabled renderers into statics (merged into batches), dynamic and transparent items.
@@ -824,6 +907,15 @@ void Renderer::Frame::addRenderer(MeshRenderer& mr, float tanHalfFov) {
         return;
     }
     const Mat4 model = mr.transform().localToWorld();
+    // Skipped when neither the camera nor (for a caster) the shadow map can see it.
+    const Aabb box = s.worldBounds(mr.drawnMesh(), model);
+    const bool seen = !camView || camView->intersects(box);
+    const bool casts = lightView && mr.castShadows && !mr.material.unlit && !mr.material.transparent &&
+                       lightView->intersects(box);
+    if (!seen && !casts) {
+        ++st.culled;
+        return;
+    }
     const float distance = glm::length(Vec3(model[3]) - camPos);
     // Shadows use one step of detail coarser than the picture.
     const int detail = !mr.mesh() && !bs && cam ? roundDetail(model, distance, tanHalfFov, H) : 1;
@@ -834,11 +926,10 @@ void Renderer::Frame::addRenderer(MeshRenderer& mr, float tanHalfFov) {
     const Instance in = makeInstance(model, mr.material);
     const GLuint tex = s.materialTexture(mr.material.mainTexture, r.textures_);
     if (mr.material.transparent) {
-        transparents.push_back({g, tex, distance, in});
+        if (seen) transparents.push_back({g, tex, distance, in});
     } else {
         const GpuMesh* shadowMesh = detail > 0 ? s.gpuMesh(mr.drawnMesh(detail - 1)) : g;
-        dynamics.push_back(
-            {g, shadowMesh ? shadowMesh : g, tex, mr.castShadows && !mr.material.unlit, distance, in});
+        dynamics.push_back({g, shadowMesh ? shadowMesh : g, tex, casts, seen, distance, in});
     }
 }
 
@@ -848,6 +939,7 @@ void Renderer::Frame::uploadInstances() {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.tex != b.tex) return a.tex < b.tex;
         if (a.castShadows != b.castShadows) return a.castShadows > b.castShadows;
+        if (a.seen != b.seen) return a.seen > b.seen;
         return a.distance < b.distance; // near first inside a draw: hidden pixels are skipped early
     });
     std::sort(transparents.begin(), transparents.end(),
@@ -877,10 +969,10 @@ void Renderer::Frame::groupDynamics(size_t firstInstance) {
     for (size_t i = 0; i < dynamics.size(); ++i) {
         const auto& d = dynamics[i];
         if (!groups.empty() && groups.back().mesh == d.mesh && groups.back().tex == d.tex &&
-            groups.back().castShadows == d.castShadows)
+            groups.back().castShadows == d.castShadows && groups.back().seen == d.seen)
             ++groups.back().count;
         else
-            groups.push_back({d.mesh, d.shadowMesh, d.tex, d.castShadows, firstInstance + i, 1});
+            groups.push_back({d.mesh, d.shadowMesh, d.tex, d.castShadows, d.seen, firstInstance + i, 1});
     }
 }
 
@@ -893,7 +985,6 @@ void Renderer::Frame::drawInstanced(const GpuMesh& g, size_t first, int count) {
 
 // The light's depth map around the part of the world in front of the camera (quality 1-2).
 void Renderer::Frame::shadowPass() {
-    shadows = cam && light && light->castShadows && s.shadowSize > 0;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -903,28 +994,30 @@ void Renderer::Frame::shadowPass() {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     if (!shadows) return;
-    const Vec3 dir = glm::normalize(light->transform().forward());
-    const float radius = std::max(1.f, light->shadowDistance * 0.5f);
-    const Vec3 centre = camPos + cam->transform().forward() * radius;
-    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
-    const Mat4 lv = glm::lookAtLH(centre - dir * radius * 3.f, centre, up);
-    Mat4 lp = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 6.f);
-    // Snap to whole shadow texels so edges do not crawl as the camera moves.
-    Vec4 o = lp * lv * Vec4(0, 0, 0, 1);
-    const float half = float(s.shadowSize) * 0.5f;
-    lp[3][0] += (std::round(o.x * half) - o.x * half) / half;
-    lp[3][1] += (std::round(o.y * half) - o.y * half) / half;
-    lightViewProj = lp * lv;
-    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
     glViewport(0, 0, s.shadowSize, s.shadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(s.depth);
     glUniformMatrix4fv(s.depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     const int before = st.drawCalls;
-    for (size_t i = 0; i < s.staticBatches.size(); ++i)
-        if (!s.staticBatches[i].material.unlit) drawInstanced(s.staticBatches[i].gpu, i, 1);
+    if (!s.staticShadowValid || s.staticShadowSignature != s.staticSignature ||
+        s.staticShadowView != lightViewProj) {
+        glBindFramebuffer(GL_FRAMEBUFFER, s.staticShadowFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (size_t i = 0; i < s.staticBatches.size(); ++i) {
+            const auto& b = s.staticBatches[i];
+            if (!b.material.unlit && lightView->intersects(b.bounds)) drawInstanced(b.gpu, i, 1);
+        }
+        s.staticShadowValid = true;
+        s.staticShadowSignature = s.staticSignature;
+        s.staticShadowView = lightViewProj;
+        st.staticShadowRedrawn = true;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.staticShadowFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.shadowFbo);
+    glBlitFramebuffer(0, 0, s.shadowSize, s.shadowSize, 0, 0, s.shadowSize, s.shadowSize, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
     for (auto& g : groups)
         if (g.castShadows) drawInstanced(*g.shadowMesh, g.first, g.count);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -941,8 +1034,6 @@ void Renderer::Frame::cameraPass() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const int sceneBefore = st.drawCalls;
     if (cam) {
-        const Mat4 view = cam->viewMatrix();
-        viewProj = cam->projectionMatrix(float(W) / float(H)) * view;
         setLitUniforms();
         drawOpaque();
         drawSprites();
@@ -980,11 +1071,16 @@ void Renderer::Frame::setLitUniforms() {
 
 void Renderer::Frame::drawOpaque() {
     for (size_t i = 0; i < s.staticBatches.size(); ++i) {
+        if (!camView->intersects(s.staticBatches[i].bounds)) {
+            ++st.culled;
+            continue;
+        }
         glBindTexture(GL_TEXTURE_2D, s.materialTexture(s.staticBatches[i].material.mainTexture, r.textures_));
         drawInstanced(s.staticBatches[i].gpu, i, 1);
         st.triangles += s.staticBatches[i].triangles;
     }
     for (auto& g : groups) {
+        if (!g.seen) continue;
         glBindTexture(GL_TEXTURE_2D, g.tex);
         drawInstanced(*g.mesh, g.first, g.count);
         st.triangles += int64_t(g.mesh->indexCount / 3) * g.count;
@@ -1202,6 +1298,7 @@ void Renderer::render() {
     Frame f(*this, W, H);
     f.prepareTargets();
     f.findCameraAndLight();
+    f.computeViews();
     f.gatherRenderers();
     f.uploadInstances();
     f.shadowPass();
@@ -1212,6 +1309,22 @@ void Renderer::render() {
     gl_->forgetUnused();
     stats_ = f.st;
     rendered_ = true;
+    governQuality();
+}
+
+// The time between two rendered frames is what the player sees, so that is what is measured.
+void Renderer::governQuality() {
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double last = lastFrameAt_;
+    lastFrameAt_ = now;
+    if (!autoQuality_ || last < 0 || Application::qualityPinned() || governor_.settled()) return;
+    const int current = Application::qualityLevel();
+    const int next = governor_.addFrame(now - last, current);
+    if (next < 0) return;
+    logInfo("Graphics quality {} for this machine (median frame {:.1f} ms at quality {})", next,
+            governor_.lastMedianMs(), current);
+    Application::setQualityLevel(next);
 }
 
 bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -10,13 +10,16 @@
 //   0        0.75              none         none
 //   1        1.0               1024 map     none
 //   2        1.0               2048 map     MSAA 4x
-// The level is read from Application::qualityLevel() every frame.
+// The level is read from Application::qualityLevel() every frame. With setAutoQuality(true) (a
+// player's windowed run) the renderer also chooses it for the machine from the first seconds of
+// frames (quality_governor.h) until a quality is pinned (the settings, --quality).
 //
 // Without an attached window (headless runs) render() does nothing and costs nothing.
 // Main thread only; the window's GL context must be current.
 // Depends on render (components, window, textures), the scene core, libepoxy and libpng.
 #pragma once
 
+#include "engine/render/quality_governor.h"
 #include "engine/render/texture_recipe.h"
 #include "engine/scene/math.h"
 #include "engine/scene/module.h"
@@ -37,10 +40,13 @@ struct RenderStats {
     int sceneDrawCalls = 0; // the camera's pass: static batches, instanced groups, particles,
                             // transparent objects, lines
     int shadowDrawCalls = 0;
+    bool staticShadowRedrawn = false; // the static casters' depth was drawn again this frame
     int postDrawCalls = 0;
     int uiDrawCalls = 0;
     int64_t triangles = 0; // in the camera's pass
-    int renderers = 0;     // visible MeshRenderers
+    int renderers = 0;     // enabled MeshRenderers
+    int culled = 0;        // renderers and static batches outside the camera's view (and, for
+                           // shadow casters, outside the shadow map's box) that were not drawn
     int staticBatches = 0;
     int staticRenderers = 0; // renderers merged into static batches
     int particles = 0;
@@ -63,6 +69,9 @@ public:
     bool hasWindow() const { return window_ != nullptr; }
 
     void render() override;
+    // Lets the renderer choose the quality from measured frame times (off by default, so scripted
+    // and benchmark runs draw at the quality they set).
+    void setAutoQuality(bool on) { autoQuality_ = on; }
     void sceneLoaded(Scene&) override;
 
     const RenderStats& stats() const { return stats_; }
@@ -84,6 +93,7 @@ private:
     struct Gl;    // GL objects and caches that outlive a frame
     struct Frame; // one render() call, pass by pass
     void releaseGl();
+    void governQuality();
     Window* window_ = nullptr;
     std::unique_ptr<Gl> gl_;
     TextureLibrary textures_;
@@ -94,6 +104,9 @@ private:
     };
     std::vector<Line> lines_;
     bool rendered_ = false;
+    bool autoQuality_ = false;
+    QualityGovernor governor_;
+    double lastFrameAt_ = -1; // steady clock, seconds
 };
 
 } // namespace hb

@@ -24,7 +24,9 @@ namespace player {
 
 // The I_interactables component on O, or nullptr.
 I_interactables* interactableOn(const hb::SceneObject* o);
-// True when O or a child carries an enabled trigger collider; otherwise one warning naming WHO.
-bool warnIfNoTrigger(const hb::Behaviour& who);
+// True when WHO's object or a child carries an enabled trigger collider (with DISABLED_TOO, one
+// the level switches on later counts as well), or when WHO's object is a button (a tap runs it);
+// otherwise one warning naming WHO.
+bool warnIfNoTrigger(const hb::Behaviour& who, bool disabledToo = false);
 
 } // namespace player

@@ -103,6 +103,16 @@ hb::SceneObject* currentOpponent() {
     return c ? run(c->currentOpponent) : nullptr;
 }
 
+hb::SceneObject* currentPlayer() {
+    const ControllerCalls* c = controller();
+    return c ? run(c->currentPlayer) : nullptr;
+}
+
+hb::SceneObject* interactionBtn() {
+    const ControllerCalls* c = controller();
+    return c ? run(c->interactionButton) : nullptr;
+}
+
 bool hudPresent() {
     return hud() != nullptr;
 }
@@ -129,6 +139,30 @@ void openLevelFail(float delay) {
         run(h->openLevelFail, delay);
     else
         skipped("UIManager", "OpenLevelFailAfter");
+}
+
+void addTempCoinsGems(int coins, int gems) {
+    if (const HudCalls* h = hud())
+        run(h->addTempCoinsGems, coins, gems);
+    else
+        skipped("UIManager", "AddTempCoins_Gems");
+}
+
+hb::SceneObject* hudJumpText() {
+    const HudCalls* h = hud();
+    return h ? run(h->jumpText) : nullptr;
+}
+
+hb::SceneObject* hudJoyStick() {
+    const HudCalls* h = hud();
+    return h ? run(h->joyStick) : nullptr;
+}
+
+void showDoorLocked() {
+    if (const HudCalls* h = hud())
+        run(h->showDoorLocked);
+    else
+        skipped("UIManager", "DoorLockedText");
 }
 
 void tutorialCall(std::string_view method) {

@@ -1,10 +1,12 @@
-// player/interaction/level_link: what the interactable objects and the character's presence ask
-// of the screens above them — the level controller ("GameplayHandler": task steps, the end
-// cut-scene, whether the outcome is decided, the opponent in use), the HUD ("UIManager": its
-// interact and drop buttons, the result panels), the first-run tutorial ("TutorialHandler") and
-// the opponent's patrol ("mypatrol"). The player library sits below the level controller and the
-// HUD, so those two install their calls here when they wake and clear them when they go
-// (screenHooks()); the player library needs none of their headers and the arrows stay one way.
+// player/interaction/level_link: what the interactable objects, the zones and the character's
+// presence ask of the screens above them — the level controller ("GameplayHandler": task steps,
+// the end cut-scene, whether the outcome is decided, the opponent and the character in use, its
+// generic interaction button), the HUD ("UIManager": its interact and drop buttons, the result
+// panels, the gem tally, the jump hint, the virtual stick, the locked-door notice), the first-run tutorial
+// ("TutorialHandler") and the opponent's patrol ("mypatrol"). The player library sits below the
+// level controller and the HUD, so those two install their calls here when they wake and clear
+// them when they go (screenHooks()); the player library needs none of their headers and the
+// arrows stay one way.
 // The tutorial is not built yet and the opponent sits beside the player, so those calls go by
 // registered type and method name through the engine's resolver (each declared once, checked
 // when the game boots). A screen that is absent, or whose calls were installed by an object since
@@ -30,10 +32,12 @@ namespace player::level {
 
 // The level controller's side. Every member is required when installed.
 struct ControllerCalls {
-    std::function<void(float)> nextCheckpoint;         // a task step, the next one DELAY s later
-    std::function<void()> playEndCutScene;             // the level is won
-    std::function<bool()> outcomeDecided;              // won or lost already
-    std::function<hb::SceneObject*()> currentOpponent; // the opponent in use, or nullptr
+    std::function<void(float)> nextCheckpoint;           // a task step, the next one DELAY s later
+    std::function<void()> playEndCutScene;               // the level is won
+    std::function<bool()> outcomeDecided;                // won or lost already
+    std::function<hb::SceneObject*()> currentOpponent;   // the opponent in use, or nullptr
+    std::function<hb::SceneObject*()> currentPlayer;     // the character in use, or nullptr
+    std::function<hb::SceneObject*()> interactionButton; // its generic interaction button, or nullptr
 };
 
 // The HUD's side. Every member is required when installed.
@@ -41,7 +45,11 @@ struct HudCalls {
     std::function<hb::SceneObject*()> interactButton; // or nullptr
     std::function<hb::SceneObject*()> dropButton;     // or nullptr
     std::function<void()> openLevelComplete;
-    std::function<void(float)> openLevelFail; // the fail panel DELAY seconds later
+    std::function<void(float)> openLevelFail;       // the fail panel DELAY seconds later
+    std::function<void(int, int)> addTempCoinsGems; // COINS and GEMS won in this level (saved too)
+    std::function<hb::SceneObject*()> jumpText;     // the jump hint, or nullptr
+    std::function<hb::SceneObject*()> joyStick;     // the virtual stick, or nullptr
+    std::function<void()> showDoorLocked;           // the "door is locked" notice, shown anew
 };
 
 // One screen's calls and the screen that installed them. They count only while that screen lives.
@@ -84,13 +92,19 @@ void nextCheckpoint(float delay);   // OnNextCheckpoint(delay)
 void playEndCutScene();             // PlayEndCutCam
 bool outcomeDecided();              // LevelCompleteOrFail (false without a controller)
 hb::SceneObject* currentOpponent(); // CurrentEnemyAi, or nullptr
+hb::SceneObject* currentPlayer();   // CurrentPlayer, or nullptr
+hb::SceneObject* interactionBtn();  // interactionBtn, or nullptr
 
 // HUD.
 bool hudPresent();
 hb::SceneObject* hudInteractButton(); // UIManager.InteractButton, or nullptr
 hb::SceneObject* hudDropButton();     // UIManager.DropButton, or nullptr
 void openLevelComplete();
-void openLevelFail(float delay); // the fail panel DELAY seconds later
+void openLevelFail(float delay);            // the fail panel DELAY seconds later
+void addTempCoinsGems(int coins, int gems); // AddTempCoins_Gems
+hb::SceneObject* hudJumpText();             // UIManager.JumpText, or nullptr
+hb::SceneObject* hudJoyStick();             // UIManager.joyStick, or nullptr
+void showDoorLocked();                      // UIManager.DoorLockedText shown
 
 // Tutorial: "NextControllActive", "NextBlackImage" or "DropBtnClick".
 void tutorialCall(std::string_view method);

@@ -37,11 +37,12 @@ I_interactables* interactableOn(const hb::SceneObject* o) {
     return nullptr;
 }
 
-bool warnIfNoTrigger(const hb::Behaviour& who) {
+bool warnIfNoTrigger(const hb::Behaviour& who, bool disabledToo) {
+    if (who.object().getComponent<hb::Button>()) return true;
     std::vector<hb::Collider*> colliders;
     who.object().getComponentsInChildren(colliders, true);
     for (hb::Collider* c : colliders)
-        if (c->isTrigger && c->enabled()) return true;
+        if (c->isTrigger && (c->enabled() || disabledToo)) return true;
     hb::logWarning("{} '{}' has no trigger volume: the character can never reach it",
                    who.typeInfo() ? who.typeInfo()->name : "interactable", who.object().path());
     return false;

@@ -23,7 +23,7 @@ namespace {
 
 // Subsystems whose types are not in the build yet. Remove a name when its type lands.
 const std::set<std::string> kNotBuiltYet = {
-    "CheeseCollider", "DestinationFinderManager", "Door", "FrigeOpen", "TuckBocOpen", "TutorialHandler",
+    "DestinationFinderManager", "TutorialHandler",
 };
 
 std::string readText(const fs::path& p) {

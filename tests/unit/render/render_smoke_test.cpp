@@ -240,7 +240,7 @@ TEST_F(RenderSmokeTest, HundredStaticBoxesOfOneMaterialDrawInAHandfulOfCalls) {
     renderOnce();
     const auto& st = renderer->stats();
     EXPECT_EQ(st.staticRenderers, 100);
-    EXPECT_EQ(st.staticBatches, 1);
+    EXPECT_EQ(st.staticBatches, 2); // one per material and 8 m floor cell: the rows cross x = 0
     EXPECT_LE(st.sceneDrawCalls, 3);
     EXPECT_EQ(st.triangles, 1200);
     // Moving objects of one mesh and texture share an instanced draw as well.
@@ -249,6 +249,22 @@ TEST_F(RenderSmokeTest, HundredStaticBoxesOfOneMaterialDrawInAHandfulOfCalls) {
     renderOnce();
     EXPECT_LE(renderer->stats().sceneDrawCalls, 4);
     EXPECT_EQ(renderer->stats().triangles, 1800);
+}
+
+// What the camera cannot see is not drawn: static cells behind it and moving objects outside the
+// view cost no draw and no triangles, and come back when the camera turns to them.
+TEST_F(RenderSmokeTest, ObjectsOutsideTheViewAreNotDrawn) {
+    addCamera();
+    for (int i = 0; i < 20; ++i) {
+        auto* r = addBox({float(i % 5) + 0.5f, 0, -20}, {0.8f, 0.7f, 0.6f, 1}); // behind
+        r->isStatic = true;
+    }
+    addBox({0, 0, -20}, {0.2f, 0.5f, 0.5f, 1}); // moving, behind
+    addBox({40, 0, 5}, {0.2f, 0.5f, 0.5f, 1});  // moving, far off to the side
+    addBox({0, 0, 20}, {0.9f, 0.1f, 0.1f, 1});  // in view
+    renderOnce();
+    EXPECT_EQ(renderer->stats().triangles, 12);
+    EXPECT_EQ(renderer->stats().culled, 3); // one static cell, two moving boxes
 }
 
 TEST_F(RenderSmokeTest, TransparentUnlitRuntimeMeshBlendsOverTheFloor) {

@@ -93,7 +93,9 @@ def build_hud(P):
         return o
 
     door_locked = hint_text("DoorLockedText", "The door is locked!", 180, "#ffd27a")
+    door_locked["components"].append({"type": "HideAfter", "seconds": 2.5})  # shown anew on every use
     jump_text = hint_text("JumpText", "Jump! Tap the jump button", 180)
+    jump_text["components"].append({"type": "HideAfter", "seconds": 3})  # a hint, not a fixture
     aggr = hint_text("AGGGRR_DoorLockedText", "Grrr... locked. Find another way!", 320, "#ffd27a")
     trig = hint_text("TriggerText", "Something happened nearby...", 320)
     start_text = label("StartObjectiveText", rt((0, 0), (1, 1), pos=(0, 30), size=(-80, -120)), "", 46, INK)

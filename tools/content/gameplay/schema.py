@@ -15,12 +15,6 @@ import subprocess
 # is not checked for typos until the binary registers it.
 PENDING = frozenset({
     # per-level scripts
-    "M0L0_LevelHandler", "M0L1_LevelHandler", "M0L3_LevelHandler", "M0L4_LevelHandler",
-    "M0L5_LevelHandler", "M0L7_LevelHandler", "M0L8_LevelHandler", "M0L9_LevelHandler",
-    # doors, zones and triggers
-    "Door", "ZoneHandler", "AcidZone", "JumpArea", "Mask", "Disactive", "ObjectActive",
-    "InteracableButton", "LevelCompleteTrigger", "ShoseLevelComplete", "LevelTrigger",
-    "TriggerLevelCom", "TuckBocOpen", "FrigeOpen", "CheeseCollider", "MouseCheeze", "AnimatorFrige",
     # guidance, tutorial
     "DestinationFinder", "DestinationFinderManager", "ActiveLineWise", "BlendShapesHandler", "TutorialHandler",
 })

@@ -145,3 +145,12 @@ def build_levels(P, T):
             records.append(record)
         P["LevelRecords"][mode] = records
     return root
+
+
+def task_group(lh, index):
+    """The content group of task INDEX of the level whose root is LH (shown only while that task
+    is current), for a props() builder to put the task's own objects in."""
+    for child in lh.get("children", []):
+        if child["name"] == "Tasks":
+            return child["children"][index]
+    raise ValueError("%s has no task groups (every task needs a marker)" % lh["name"])
