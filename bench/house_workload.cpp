@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <unistd.h>
 
 using namespace hb;
@@ -34,6 +35,9 @@ struct Counters {
     long fullSearches = 0; // path requests that searched the mesh (the rest moved the path's end)
     long visionChecks = 0;
     long seen = 0;
+    // Where the player, the opponent and the bodies ended up in the last run: a fingerprint that
+    // must not move when the engine only gets faster.
+    double fingerprint = 0;
 };
 
 struct Walker : Behaviour {
@@ -57,7 +61,7 @@ struct Opponent : Behaviour {
     Ref<SceneObject> player;
     Counters* counters = nullptr;
     float pathTimer = 0, visionTimer = 0;
-    Collider* buffer[50] = {};
+    Collider* buffer[256] = {}; // room for every collider within 10 m of the opponent (about 134)
     void update() override {
         const float dt = Engine::current().clock().deltaTime;
         SceneObject* p = player.get();
@@ -72,7 +76,7 @@ struct Opponent : Behaviour {
             ++counters->visionChecks;
             PhysicsWorld& w = physics();
             const Vec3 eye = transform().position() + Vec3(0, 0.8f, 0);
-            const int n = w.overlapSphere(transform().position(), 10, buffer, 50);
+            const int n = w.overlapSphere(transform().position(), 10, buffer, int(std::size(buffer)));
             for (int i = 0; i < n; ++i) {
                 if (&buffer[i]->object() != p) continue;
                 const Vec3 to = glm::normalize(p->transform.position() - transform().position());
@@ -134,6 +138,12 @@ double runOnce(int frames, Counters& c) {
     const double us =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     c.fullSearches += long(engine.module<NavSystem>().stats().pathQueries);
+    c.fingerprint = 0;
+    auto add = [&](const Vec3& p) { c.fingerprint = c.fingerprint * 1.000001 + p.x + 2.0 * p.y + 3.0 * p.z; };
+    add(player->transform.position());
+    add(enemy->transform.position());
+    for (Rigidbody* b : house.bodies)
+        add(b->transform().position());
     return us / frames;
 }
 
@@ -158,6 +168,7 @@ int main(int argc, char** argv) {
     std::printf("us/frame min %.1f median %.1f max %.1f\n", runs[0], runs[1], runs[2]);
     std::printf("path queries %ld (%ld searched the mesh), vision checks %ld (player seen %ld times)\n",
                 c.pathQueries, c.fullSearches, c.visionChecks, c.seen);
+    std::printf("end positions fingerprint %.17g\n", c.fingerprint);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return 0;

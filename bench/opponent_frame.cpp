@@ -1,12 +1,13 @@
-// One headless gameplay frame in the real "Gameplay" scene (Cat Mode level 0) with the owner
-// patrolling its living-room route, and with a chase in progress: the cat stands still 3.5 m
-// along the navmesh from the owner, who runs at it (the attack kept from arming) and is put back
-// at its start each time it has closed to 1.5 m, so the chase never ends.
-// Frames at a fixed 1/60 s; the scene load and navmesh bake are outside the timing.
+// One headless gameplay frame in the real "Gameplay" scene (Cat Mode level 0, kept in play: its
+// countdown never runs out) with the owner patrolling its living-room route, and with a chase in progress:
+// the cat stands still 3.5 m along the navmesh from the owner, who runs at it (the attack kept from arming)
+// and is put back at its start each time it has closed to 1.5 m, so the chase never ends. Frames at a fixed
+// 1/60 s; the scene load and navmesh bake are outside the timing.
 //   build/bench/opponent_frame --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*frameStep*'
 //       build/bench/opponent_frame --benchmark_filter=Chasing   (instructions / 6000 frames)
 #include "gameplay/gameplay_handler.h"
+#include "gameplay/time_handler.h"
 #include "opponent/field_of_view.h"
 #include "opponent/mypatrol.h"
 #include "player/movement_controller.h"
@@ -70,8 +71,11 @@ Level startLevel(bool bare = false) {
 
 // One frame. With a chase, the owner goes back to where it began once it has closed in. Kept out
 // of line so callgrind can count it alone (--toggle-collect='*frameStep*').
+// The countdown is topped up well before it runs out, so every frame is one of a level in play
+// (a level whose time is up stops behind the extra-time offer, a much cheaper frame).
 [[gnu::noinline]] void frameStep(Level& l, const hb::Vec3* chaseStart) {
     if (chaseStart && l.patrol->Playerdis < 1.5f) l.patrol->transform().setPosition(*chaseStart);
+    if (TimeHandler* t = TimeHandler::instance.get(); t && t->check && t->timeLeft < 30) t->timeLeft += 60;
     l.engine->tick(kFrame);
 }
 
@@ -103,6 +107,8 @@ void report(benchmark::State& state, const Level& l) {
     state.counters["node"] = l.patrol->currentNode;
     state.counters["playerdis"] = l.patrol->Playerdis;
     state.counters["chasing"] = l.player && l.patrol->target.get() == l.player;
+    const TimeHandler* t = TimeHandler::instance.get();
+    state.counters["in_play"] = t && t->check && t->timeLeft > 0; // still counting down at the end
 }
 
 } // namespace

@@ -465,6 +465,17 @@ void NavSystem::beforeSceneUnload(Scene&) {
     impl_->buildTried = false;
 }
 
+namespace {
+// The walk left is never shorter than the straight line to the end of the corridor (or to the
+// target, when the corners stop short of it): an agent farther than LIMIT from both has not
+// arrived, and its corners need not be searched again.
+bool mayHaveArrived(const dtCrowdAgent& ag, float limit) {
+    const float bound = std::min(dtVdist(ag.npos, ag.corridor.getTarget()), dtVdist(ag.npos, ag.targetPos));
+    // The margin covers rounding in the sum of the legs and an end corner clamped onto its polygon.
+    return bound <= limit + 0.05f;
+}
+} // namespace
+
 void NavSystem::beginFrame(float) {
     Impl& n = *impl_;
     if (!n.crowd) {
@@ -502,6 +513,7 @@ void NavSystem::beginFrame(float) {
         if (!ag || !ag->active) continue;
         // Arrived: stand still within the stopping distance instead of creeping onto the target.
         if (a.slot_.hasTarget && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+            mayHaveArrived(*ag, std::max(a.stoppingDistance, 0.05f)) &&
             a.remainingDistance() <= std::max(a.stoppingDistance, 0.05f)) {
             n.crowd->resetMoveTarget(a.slot_.index);
             dtVset(ag->vel, 0, 0, 0);

@@ -102,6 +102,42 @@ public:
         }
     }
 
+    // The broadphase leaves within REACH of the centre (any sweep of the passes stays inside),
+    // gathered once: each sweep then tests these instead of walking the whole tree again.
+    void gatherCandidates(float reach) {
+        btTransform origin;
+        origin.setIdentity();
+        shape->calculateTemporalAabb(origin, btVector3(0, 0, 0), btVector3(0, 0, 0), 1, shapeMin, shapeMax);
+        const btVector3 r(reach, reach, reach);
+        const btDbvtVolume box = btDbvtVolume::FromMM(toBt(c) - r + shapeMin, toBt(c) + r + shapeMax);
+        ncand = 0;
+        // Depth first, second child first, as Bullet walks the tree for a sweep: of two equally
+        // near hits the sweep keeps the first, so the order must be Bullet's.
+        for (const btDbvt& set : w.broadphase.m_sets) {
+            if (!set.m_root) continue;
+            const btDbvtNode* stack[64];
+            int depth = 0;
+            stack[depth++] = set.m_root;
+            while (depth > 0) {
+                const btDbvtNode* n = stack[--depth];
+                if (!Intersect(n->volume, box)) continue;
+                if (n->isleaf()) {
+                    if (ncand == kMaxCandidates) {
+                        ncand = -1; // a crowd of things: Bullet's own walk
+                        return;
+                    }
+                    cand[ncand++] = n;
+                } else if (depth + 2 <= int(std::size(stack))) {
+                    stack[depth++] = n->childs[0];
+                    stack[depth++] = n->childs[1];
+                } else {
+                    ncand = -1;
+                    return;
+                }
+            }
+        }
+    }
+
     // One try of the three passes from START with the given step LIFT; the result replaces
     // that of any earlier try.
     void passes(const Vec3& start, float lift, const Vec3& horizontal, float vertical) {
@@ -133,7 +169,10 @@ private:
         a.setOrigin(toBt(from));
         b.setOrigin(toBt(from + dir * len));
         Sweep cb(a.getOrigin(), b.getOrigin(), self);
-        w.world.convexSweepTest(shape, a, b, cb, 0);
+        if (ncand >= 0)
+            sweepCandidates(a, b, cb);
+        else
+            w.world.convexSweepTest(shape, a, b, cb, 0);
         if (cb.hasHit()) {
             out.hit = true;
             out.distance = cb.m_closestHitFraction * len;
@@ -145,6 +184,33 @@ private:
             out.collider = r ? r->collider : nullptr;
         }
         return out;
+    }
+
+    // Bullet's sweep over the gathered leaves: the same ray-against-box test per leaf (a leaf that
+    // passes it has parents that pass it too), the same filter and the same pair test.
+    void sweepCandidates(const btTransform& a, const btTransform& b, Sweep& cb) const {
+        const btVector3 from = a.getOrigin();
+        const btVector3 along = b.getOrigin() - from;
+        const btVector3 dir = along.fuzzyZero() ? btVector3(0, 0, 0) : along.normalized();
+        btVector3 inv;
+        unsigned int signs[3];
+        for (int i = 0; i < 3; ++i) {
+            inv[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = inv[i] < 0;
+        }
+        const btScalar lambdaMax = dir.dot(along);
+        for (int i = 0; i < ncand; ++i) {
+            if (cb.m_closestHitFraction == btScalar(0)) return;
+            const btDbvtNode* n = cand[i];
+            const btVector3 bounds[2] = {n->volume.Mins() - shapeMax, n->volume.Maxs() - shapeMin};
+            btScalar tmin = 1;
+            if (!btRayAabb2(from, inv, signs, bounds, tmin, 0, lambdaMax)) continue;
+            auto* o =
+                static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(n->data)->m_clientObject);
+            if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+            btCollisionWorld::objectQuerySingle(shape, a, b, o, o->getCollisionShape(),
+                                                o->getWorldTransform(), cb, 0);
+        }
     }
 
     void note(const SweepHit& s, const Vec3& dir, float len) {
@@ -247,6 +313,10 @@ private:
     }
 
     static constexpr Vec3 kUp{0, 1, 0};
+    static constexpr int kMaxCandidates = 128;
+    const btDbvtNode* cand[kMaxCandidates];
+    int ncand = -1; // -1: not gathered, sweeps walk the broadphase
+    btVector3 shapeMin, shapeMax;
     PhysicsWorld::Impl& w;
     ColliderRec* self;
     btConvexShape* shape;
@@ -318,7 +388,12 @@ uint32_t CharacterController::move(const Vec3& motion) {
     const Vec3 horizontal(motion.x, 0, motion.z);
     const bool walking = glm::length(horizontal) > 1e-6f;
     const Vec3 c0 = m.c;
-    m.passes(c0, grounded_ && walking ? std::max(0.0f, stepOffset) : 0.0f, horizontal, motion.y);
+    const float lift = grounded_ && walking ? std::max(0.0f, stepOffset) : 0.0f;
+    // Farthest any sweep of the passes reaches from the centre: up by the lift and the rise,
+    // along, back down and a slide down a slope, each with its skin.
+    const float reach = 2 * (lift + std::fabs(motion.y)) + glm::length(horizontal) + 4 * skin + 0.05f;
+    if (std::isfinite(reach)) m.gatherCandidates(reach);
+    m.passes(c0, lift, horizontal, motion.y);
     // Lifted over something only to land on a slope or a ledge too steep to stand on: that was no
     // step. Walk again without the lift, and the obstacle is a wall.
     if (m.liftDone > 0 && m.landedSteep) m.passes(c0, 0, horizontal, motion.y);

@@ -39,50 +39,23 @@ constexpr int kGroupMoving = 2;
 
 struct BodyRec;
 
-// The local poses of an object and its first few parents, to see cheaply (no matrix work)
-// whether anything moved it since the last look.
 template <class T>
 inline bool sameBytes(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0; // a fixed small size: compiled to a few compares
 }
 
-struct PoseStamp {
-    static constexpr int kDepth = 4;
-    const Transform* chain[kDepth] = {};
-    Vec3 pos[kDepth];
-    Quat rot[kDepth];
-    Vec3 scale[kDepth];
-    int depth = -1; // -1: never taken; kDepth + 1: too deep to track, always look
-    bool same(const Transform& t) const {
-        if (depth < 0 || depth > kDepth) return false;
-        const Transform* x = &t;
-        for (int i = 0; i < depth; ++i) {
-            // Bytes, not floats: cheaper, and a -0 that compares unequal only costs a re-place.
-            if (x != chain[i] || !sameBytes(x->localPosition, pos[i]) ||
-                !sameBytes(x->localRotation, rot[i]) || !sameBytes(x->localScale, scale[i]))
-                return false;
-            const SceneObject* p = x->object().parent();
-            x = p ? &p->transform : nullptr;
-        }
-        return x == nullptr;
-    }
-    void take(const Transform& t) {
-        const Transform* x = &t;
-        depth = 0;
-        while (x) {
-            if (depth == kDepth) {
-                depth = kDepth + 1;
-                return;
-            }
-            chain[depth] = x;
-            pos[depth] = x->localPosition;
-            rot[depth] = x->localRotation;
-            scale[depth] = x->localScale;
-            ++depth;
-            const SceneObject* p = x->object().parent();
-            x = p ? &p->transform : nullptr;
-        }
-    }
+// One transform the physics world watches (one that carries a collider or a body, or a parent of
+// one), with its local pose as last seen. Parents come before their children in the table, so one
+// pass in order tells each entry whether it or anything above it moved since the last step.
+struct Watch {
+    const Transform* transform = nullptr;
+    uint32_t slot = 0; // the object's handle index (the object may be gone when the table is rebuilt)
+    int parent = -1;   // entry of the parent, -1 at a scene root
+    bool seen = false;
+    bool moved = true;
+    Vec3 pos{0};
+    Quat rot{1, 0, 0, 0};
+    Vec3 scale{1};
 };
 
 struct ColliderRec {
@@ -95,7 +68,7 @@ struct ColliderRec {
     Vec3 offset{0};                          // scaled centre, object space
     Vec3 lastPos{0};                         // object pose last given to Bullet
     Quat lastRot{1, 0, 0, 0};
-    PoseStamp stamp;
+    int watch = -1; // entry in the transform watch; -1: not watched yet, always look
     bool inWorld = false;
     bool controller = false;
 
@@ -116,6 +89,7 @@ struct BodyRec {
     bool gravity = true, freeze = false;
     Vec3 lastPos{0};
     Quat lastRot{1, 0, 0, 0};
+    int watch = -1; // entry in the transform watch; -1: not watched yet, always look
 };
 
 } // namespace detail
@@ -160,6 +134,19 @@ struct PhysicsWorld::Impl {
     std::vector<Touch> touches; // scratch of the step
     std::vector<Pair> scratchPairs;
 
+    // The transforms the step looks at, so that it re-places only what moved. Rebuilt before the
+    // next step whenever a collider or body comes or goes, an object in it is destroyed, or an
+    // object changes parent. Comparing local poses as bytes, not floats, is cheaper, and a -0 that
+    // compares unequal only costs a re-place.
+    std::vector<detail::Watch> watches;
+    std::vector<int> watchOfHandle; // watch entry by object handle index, -1 when not watched
+    bool watchesStale = true;
+    uint64_t watchedHierarchy = 0;
+    int watchOf(const Transform& t);
+    void rebuildWatches();
+    void refreshWatches();
+    bool moved(int watch) const { return watch < 0 || watches[size_t(watch)].moved; }
+
     // Reused query objects (no allocation per query).
     btSphereShape querySphere{0.5f};
     btCollisionObject queryObject;
@@ -180,6 +167,7 @@ struct PhysicsWorld::Impl {
 
     // Stepping.
     void syncBefore();
+    void syncBodyPose(detail::BodyRec& br);
     void writeBack();
     void collectTouches();
     void updatePairs();

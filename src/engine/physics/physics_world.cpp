@@ -293,6 +293,7 @@ static void relinkSubtree(PhysicsWorld::Impl& w, SceneObject& root) {
 }
 
 void PhysicsWorld::Impl::addCollider(Collider& c) {
+    watchesStale = true;
     HB_ASSERT_MSG(!stepping, "the physics world cannot change while Bullet steps it");
     if (c.link_.rec) return;
     auto r = std::make_unique<ColliderRec>();
@@ -329,6 +330,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
 }
 
 void PhysicsWorld::Impl::removeCollider(Collider& c) {
+    watchesStale = true;
     HB_ASSERT_MSG(!stepping, "the physics world cannot change while Bullet steps it");
     ColliderRec* r = c.link_.rec;
     if (!r) return;
@@ -352,6 +354,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
 }
 
 void PhysicsWorld::Impl::addBody(Rigidbody& b) {
+    watchesStale = true;
     HB_ASSERT_MSG(!stepping, "the physics world cannot change while Bullet steps it");
     if (b.link_.rec) return;
     auto br = std::make_unique<BodyRec>();
@@ -366,6 +369,7 @@ void PhysicsWorld::Impl::addBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::Impl::removeBody(Rigidbody& b) {
+    watchesStale = true;
     HB_ASSERT_MSG(!stepping, "the physics world cannot change while Bullet steps it");
     BodyRec* br = b.link_.rec;
     if (!br) return;
@@ -411,15 +415,65 @@ void PhysicsWorld::Impl::refreshCollider(Collider& c) {
     std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
 }
 
+// Transform watch --------------------------------------------------------------------------------
+
+int PhysicsWorld::Impl::watchOf(const Transform& t) {
+    const uint32_t slot = t.object().handle().index;
+    if (slot < watchOfHandle.size() && watchOfHandle[slot] >= 0) return watchOfHandle[slot];
+    const SceneObject* p = t.object().parent();
+    const int parent = p ? watchOf(p->transform) : -1; // parents first
+    if (slot >= watchOfHandle.size()) watchOfHandle.resize(slot + 1, -1);
+    detail::Watch w;
+    w.transform = &t;
+    w.slot = slot;
+    w.parent = parent;
+    watches.push_back(w);
+    return watchOfHandle[slot] = int(watches.size() - 1);
+}
+
+void PhysicsWorld::Impl::rebuildWatches() {
+    for (const detail::Watch& w : watches)
+        watchOfHandle[w.slot] = -1;
+    watches.clear();
+    for (auto& r : colliders)
+        r->watch = watchOf(r->collider->transform());
+    for (auto& b : bodies)
+        b->watch = watchOf(b->body->transform());
+    watchesStale = false;
+    watchedHierarchy = SceneObject::hierarchyVersion();
+}
+
+void PhysicsWorld::Impl::refreshWatches() {
+    if (watchesStale || watchedHierarchy != SceneObject::hierarchyVersion()) rebuildWatches();
+    for (detail::Watch& w : watches) {
+        const Transform& t = *w.transform;
+        bool self = !w.seen || !detail::sameBytes(t.localPosition, w.pos) ||
+                    !detail::sameBytes(t.localRotation, w.rot) || !detail::sameBytes(t.localScale, w.scale);
+        if (self) {
+            w.seen = true;
+            w.pos = t.localPosition;
+            w.rot = t.localRotation;
+            w.scale = t.localScale;
+        }
+        w.moved = self || (w.parent >= 0 && watches[size_t(w.parent)].moved);
+    }
+}
+
+void PhysicsWorld::objectDestroyed(SceneObject& o) {
+    Impl& w = *impl_;
+    const uint32_t slot = o.handle().index;
+    if (slot < w.watchOfHandle.size() && w.watchOfHandle[slot] >= 0) w.watchesStale = true;
+}
+
 // Stepping ---------------------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::syncBefore() {
+    refreshWatches();
     for (auto& up : colliders) {
         ColliderRec& r = *up;
         if (!r.own || !r.inWorld) continue;
+        if (!moved(r.watch)) continue; // the usual case for walls and furniture
         const Transform& t = r.collider->transform();
-        if (r.stamp.same(t)) continue; // nothing moved it: the usual case for walls and furniture
-        r.stamp.take(t);
         const Vec3 p = t.position();
         const Quat q = objectRotation(r);
         if (p != r.lastPos || q != r.lastRot) placeOwn(r, p, q);
@@ -434,7 +488,27 @@ void PhysicsWorld::Impl::syncBefore() {
                    b.useGravity != br.gravity || b.freezeRotation != br.freeze) {
             applyBodySettings(br);
         }
-        const Transform& t = b.transform();
+        if (moved(br.watch)) syncBodyPose(br);
+        if (!br.kinematic) {
+            if (b.pendingForce_ != Vec3(0)) {
+                br.rb->applyCentralForce(toBt(b.pendingForce_));
+                br.rb->activate(true);
+            }
+            if (b.pendingDeltaV_ != Vec3(0)) {
+                br.rb->setLinearVelocity(br.rb->getLinearVelocity() + toBt(b.pendingDeltaV_));
+                br.rb->activate(true);
+            }
+        }
+        b.pendingForce_ = Vec3(0);
+        b.pendingDeltaV_ = Vec3(0);
+    }
+}
+
+// The body follows its object when something other than the physics step moved it (a body's own
+// moves come back through writeBack, which keeps lastPos, so they do not count).
+void PhysicsWorld::Impl::syncBodyPose(BodyRec& br) {
+    {
+        const Transform& t = br.body->transform();
         const Vec3 p = t.position();
         const Quat q = t.rotation();
         const Vec3 off = br.primary ? br.primary->offset : Vec3(0);
@@ -455,17 +529,7 @@ void PhysicsWorld::Impl::syncBefore() {
                 br.lastPos = p;
                 br.lastRot = q;
             }
-            if (b.pendingForce_ != Vec3(0)) {
-                br.rb->applyCentralForce(toBt(b.pendingForce_));
-                br.rb->activate(true);
-            }
-            if (b.pendingDeltaV_ != Vec3(0)) {
-                br.rb->setLinearVelocity(br.rb->getLinearVelocity() + toBt(b.pendingDeltaV_));
-                br.rb->activate(true);
-            }
         }
-        b.pendingForce_ = Vec3(0);
-        b.pendingDeltaV_ = Vec3(0);
     }
 }
 

@@ -155,6 +155,7 @@ public:
     void fixedStep(float dt) override;
     void beforeSceneUnload(Scene&) override;
     void sceneLoaded(Scene&) override;
+    void objectDestroyed(SceneObject& o) override;
 
     // The Bullet side; defined in physics_internal.h for the physics sources.
     struct Impl;

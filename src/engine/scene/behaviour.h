@@ -40,9 +40,11 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void fixedUpdate() {}
+    // The frame loop stops calling a per-frame hook the class does not override: these bodies
+    // tell it so. An override should not call them.
+    virtual void update() { idleHooks_ |= kIdleUpdate; }
+    virtual void lateUpdate() { idleHooks_ |= kIdleLateUpdate; }
+    virtual void fixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onApplicationQuit() {}
@@ -87,6 +89,10 @@ private:
     bool enabledCalled_ = false; // onEnable ran without a matching onDisable
     bool destroyRequested_ = false;
     uint32_t slot_ = UINT32_MAX; // index in the engine's behaviour list
+    // Per-frame hooks found empty (bits below), and the index in each hook's walk list.
+    static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4; // 1 << Engine::Hook
+    uint8_t idleHooks_ = 0;
+    uint32_t hookSlot_[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
 };
 
 // The object a behaviour lives on, by its handle.

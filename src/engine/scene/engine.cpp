@@ -108,6 +108,11 @@ SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
 void Engine::registerBehaviour(Behaviour* b) {
     b->slot_ = uint32_t(behaviours_.size());
     behaviours_.push_back(b);
+    for (int h = 0; h < kHookCount; ++h) {
+        if (b->idleHooks_ & uint8_t(1u << h)) continue;
+        b->hookSlot_[h] = uint32_t(hookLists_[h].size());
+        hookLists_[h].push_back(b);
+    }
 }
 
 void Engine::unregisterBehaviour(Behaviour* b) {
@@ -116,9 +121,29 @@ void Engine::unregisterBehaviour(Behaviour* b) {
         ++nullBehaviours_;
     }
     b->slot_ = UINT32_MAX;
+    for (int h = 0; h < kHookCount; ++h) {
+        auto& list = hookLists_[h];
+        if (b->hookSlot_[h] < list.size() && list[b->hookSlot_[h]] == b) {
+            list[b->hookSlot_[h]] = nullptr;
+            ++nullHookSlots_[h];
+        }
+        b->hookSlot_[h] = UINT32_MAX;
+    }
 }
 
 void Engine::compactBehaviours() {
+    for (int h = 0; h < kHookCount; ++h) {
+        if (nullHookSlots_[h] == 0) continue;
+        auto& list = hookLists_[h];
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r)
+            if (Behaviour* b = list[r]) {
+                b->hookSlot_[h] = uint32_t(w);
+                list[w++] = b;
+            }
+        list.resize(w);
+        nullHookSlots_[h] = 0;
+    }
     if (nullBehaviours_ == 0) return;
     size_t w = 0;
     for (size_t r = 0; r < behaviours_.size(); ++r)
@@ -128,6 +153,31 @@ void Engine::compactBehaviours() {
         }
     behaviours_.resize(w);
     nullBehaviours_ = 0;
+}
+
+template <Engine::Hook H>
+void Engine::runHook() {
+    // By index over the length at the start: hooks may add behaviours (they wait for their start)
+    // and destroy others (their slots turn null).
+    auto& list = hookLists_[H];
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (!b || !b->started_ || b->destroyRequested_ || !b->enabled_ || !b->object_->activeInHierarchy_)
+            continue;
+        if constexpr (H == kFixedUpdate)
+            b->fixedUpdate();
+        else if constexpr (H == kUpdate)
+            b->update();
+        else
+            b->lateUpdate();
+        // Still there (so not freed by its own hook) and found empty: it leaves this walk.
+        if (list[i] == b && (b->idleHooks_ & uint8_t(1u << H))) {
+            list[i] = nullptr;
+            b->hookSlot_[H] = UINT32_MAX;
+            ++nullHookSlots_[H];
+        }
+    }
 }
 
 size_t Engine::behaviourCount() const {
@@ -587,32 +637,16 @@ void Engine::tick(float dt) {
     for (int steps = 0; fixedAccumulator_ >= c.fixedDeltaTime && steps < 8; ++steps) {
         fixedAccumulator_ -= c.fixedDeltaTime;
         c.fixedTime += c.fixedDeltaTime;
-        const size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Behaviour* b = behaviours_[i];
-                b && b->started_ && !b->destroyRequested_ && b->isActiveAndEnabled())
-                b->fixedUpdate();
+        runHook<kFixedUpdate>();
         for (size_t mi = 0; mi < moduleOrder_.size(); ++mi)
             moduleOrder_[mi]->fixedStep(c.fixedDeltaTime);
     }
     if (fixedAccumulator_ > c.fixedDeltaTime) fixedAccumulator_ = 0; // dropped steps do not pile up
 
     runPendingStarts();
-    {
-        const size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Behaviour* b = behaviours_[i];
-                b && b->started_ && !b->destroyRequested_ && b->isActiveAndEnabled())
-                b->update();
-    }
+    runHook<kUpdate>();
     scheduler_.run();
-    {
-        const size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Behaviour* b = behaviours_[i];
-                b && b->started_ && !b->destroyRequested_ && b->isActiveAndEnabled())
-                b->lateUpdate();
-    }
+    runHook<kLateUpdate>();
     tweens_.update(c.deltaTime, dt);
     for (size_t mi = 0; mi < moduleOrder_.size(); ++mi)
         moduleOrder_[mi]->afterLateUpdate(c.deltaTime);

@@ -156,6 +156,10 @@ private:
     void stepAsyncLoads();
     std::shared_ptr<SceneLoader> makeLoader(std::string_view name);
     void compactBehaviours();
+    // The per-frame hooks, each walked over its own list: the behaviours that may override it.
+    enum Hook { kFixedUpdate, kUpdate, kLateUpdate, kHookCount };
+    template <Hook H>
+    void runHook();
     SceneObject* copySubtree(const SceneObject& src, RemapTable& table,
                              std::vector<std::pair<Behaviour*, const Behaviour*>>& comps);
 
@@ -166,6 +170,10 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::vector<Behaviour*> behaviours_; // creation order; null slots compacted at frame end
     size_t nullBehaviours_ = 0;
+    // Registration order, like behaviours_; a behaviour leaves a list when it is destroyed or its
+    // first call shows the hook is not overridden. Null slots compacted at frame end.
+    std::vector<Behaviour*> hookLists_[kHookCount];
+    size_t nullHookSlots_[kHookCount] = {};
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Behaviour>> destroyBehaviourQueue_;

@@ -170,6 +170,7 @@ void SceneObject::setParent(SceneObject* p, bool keepWorldPose) {
         take(scene_->roots_);
     if (!self) return;
     parent_ = p;
+    ++hierarchyVersion_;
     if (p) {
         p->children_.push_back(std::move(self));
         setSceneRecursive(p->scene_);

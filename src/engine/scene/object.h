@@ -7,6 +7,7 @@
 #include "engine/scene/handle.h"
 #include "engine/scene/math.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,6 +118,10 @@ public:
 
     bool isDestroyRequested() const { return destroyRequested_; }
 
+    // Changes whenever an object already built moves to another parent: whoever keeps chains of
+    // parents (the physics world's transform watch) rebuilds them then.
+    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
+
 private:
     friend class Engine;
     friend class Scene;
@@ -138,6 +143,7 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Behaviour>> components_;
+    static inline uint64_t hierarchyVersion_ = 0;
 };
 
 } // namespace hb

@@ -394,3 +394,52 @@ TEST_F(PhysTest, ComponentsComeFromSceneContent) {
     EXPECT_TRUE(world().checkSphere({0, -0.1f, 0}, 0.05f, layerMask({"Ground"})));
     fs::remove_all(dir);
 }
+
+// The step re-places a static collider only when something moved it: its own pose, any parent's,
+// a new parent, or a parent taken away. Each case moves a box 3 m or more along x; a ray straight
+// down must then find it there and not where it was.
+TEST_F(PhysTest, AStaticColliderIsFoundWhereverWhatCarriesItMovedIt) {
+    auto groundAt = [&](float x) {
+        RaycastHit hit;
+        return world().raycast({x, 5, 0}, {0, -1, 0}, 10, &hit) ? hit.point.y : -1.0f;
+    };
+    SceneObject* top = engine.createObject("Top");
+    SceneObject* chain = top;
+    for (int i = 0; i < 5; ++i) // deeper than any fixed-depth look up the parents
+        chain = engine.createObject("Link" + std::to_string(i), chain);
+    SceneObject* book = box("Book", {0, 0.5f, 0}, {1, 1, 1});
+    book->setParent(chain, false);
+    steps(1);
+    EXPECT_NEAR(groundAt(0), 1, 1e-3f);
+
+    top->transform.localPosition.x = 3; // a field written directly, five parents up
+    steps(1);
+    EXPECT_NEAR(groundAt(3), 1, 1e-3f);
+    EXPECT_LT(groundAt(0), 0);
+
+    SceneObject* cart = engine.createObject("Cart");
+    cart->transform.localPosition = {-4, 0, 0};
+    book->setParent(cart, false); // same local pose, new parent
+    steps(1);
+    EXPECT_NEAR(groundAt(-4), 1, 1e-3f);
+    EXPECT_LT(groundAt(3), 0);
+
+    book->setParent(nullptr, false); // the cart goes; the book stays at its local pose, now world
+    engine.destroy(cart);
+    steps(1);
+    top->transform.setPosition({8, 0, 0});
+    steps(1);
+    EXPECT_NEAR(groundAt(0), 1, 1e-3f);
+    EXPECT_LT(groundAt(-4), 0);
+
+    engine.destroy(top); // what watched it goes; new objects may take its slots
+    engine.destroy(book);
+    steps(1);
+    SceneObject* lamp = box("Lamp", {6, 0.5f, 0}, {1, 1, 1});
+    steps(1);
+    lamp->transform.localPosition.x = -6;
+    steps(1);
+    EXPECT_NEAR(groundAt(-6), 1, 1e-3f);
+    EXPECT_LT(groundAt(0), 0);
+    EXPECT_LT(groundAt(6), 0);
+}

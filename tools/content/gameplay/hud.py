@@ -64,6 +64,10 @@ def build_hud(P):
     hint = button("HintButton", rt((1, 1), (1, 1), (1, 1), (-160, -28), (112, 112)), "?",
                   [click(), ucall(P, "OpenHintPanel")], BLUE, 64)
     P["HintBtn"] = hint
+    # The path hint: a guide walks from in front of the character to the current task.
+    guide = button("GuideButton", rt((1, 1), (1, 1), (1, 1), (-292, -28), (112, 112)), "\u2192",
+                   [click(), call(P["DestinationFinderManager"], "DestinationFinder", "DestinationFinderManager")],
+                   "#5fb25a", 64)
 
     # Objective: the instruction box (closable) and the small button that reopens it.
     obj_text = label("ObjectiveText", rt((0, 0), (1, 1), (0.5, 0.5), (0, -22), (-60, -76)),
@@ -228,7 +232,7 @@ def build_hud(P):
                [click(), ucall(P, "CloseShopPanel")], "#a89a8a", 44))
     P["ShopPanel"] = sp
 
-    add(hud, coins, gems, timer, objective, pause, hint, door_locked, jump_text, aggr, trig, skip_cut,
+    add(hud, coins, gems, timer, objective, pause, hint, guide, door_locked, jump_text, aggr, trig, skip_cut,
         render_panel, friends_card, start_panel, pause_p, win, fail, wv, hp, sh, sp)
     return hud
 
