@@ -4,6 +4,7 @@
 #include "schema.h"
 
 #include "ads/server_integration_manager.h"
+#include "analytics/sdk/analytics_sdk.h"
 #include "engine/app/application.h"
 #include "engine/content/content.h"
 #include "engine/log/log.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     if (!opts->dataDir.empty()) hb::Application::setDataDir(opts->dataDir);
     if (!opts->contentDir.empty()) hb::setContentRoot(opts->contentDir);
     if (!opts->adConfigUrl.empty()) setAdConfigUrlOverride(opts->adConfigUrl);
+    if (!opts->analyticsUrl.empty()) analyticssdk::setCollectorUrlOverride(opts->analyticsUrl);
 
     if (opts->storeDump || !opts->storeSets.empty()) return runStoreTools(*opts);
     return hb::runGame(*opts);

@@ -29,6 +29,8 @@ const char* usageText() {
            "                       $HOUSEBOUND_AD_CONFIG_URL; default: the boot scene's address)\n"
            "  --quality 0|1|2      graphics quality, kept for the run (default: chosen for the\n"
            "                       machine from the first seconds, until the settings pick one)\n"
+           "  --analytics URL      also send analytics events to the collector at URL (http or https;\n"
+           "                       also $HOUSEBOUND_ANALYTICS_URL; default: none, events stay local)\n"
            "  --size WxH           window size (default 1280x720)\n"
            "  --store-dump         print every store entry as one JSON object and exit\n"
            "  --store-set KEY=TEXT store a string entry and exit (repeatable)\n"
@@ -155,12 +157,13 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
-        } else if (a == "--ad-config") {
+        } else if (a == "--ad-config" || a == "--analytics") {
             if (!value(v)) return std::nullopt;
             const std::string url = v;
             if (!url.starts_with("http://") && !url.starts_with("https://"))
-                return error = "--ad-config needs an http or https address, not '" + url + "'", std::nullopt;
-            o.adConfigUrl = url;
+                return error = std::string(a) + " needs an http or https address, not '" + url + "'",
+                       std::nullopt;
+            (a == "--ad-config" ? o.adConfigUrl : o.analyticsUrl) = url;
         } else if (a == "--quality") {
             if (!value(v)) return std::nullopt;
             if (!wholeNumber(std::string_view(v), o.quality) || o.quality < 0 || o.quality > 2)

@@ -25,7 +25,8 @@ struct Options {
     std::string script;
     std::string logFile;
     std::string screenshot;
-    std::string adConfigUrl; // address of the ad configuration document; empty: content or environment
+    std::string adConfigUrl;  // address of the ad configuration document; empty: content or environment
+    std::string analyticsUrl; // address of the analytics collector; empty: environment, else none
     bool storeDump = false;
     bool printSchema = false; // content tools read the registered types from the game itself
     std::vector<std::pair<std::string, std::string>> storeSets;

@@ -217,37 +217,45 @@ void GameManager::ExitBtnAd() {
 // Analytics milestones -----------------------------------------------------------------------------
 
 namespace {
-void analyticsNotBuilt(std::string_view milestone) {
-    hb::logInfo("GameManager: {} not reported, analytics are not built yet", milestone);
+void milestone(const hb::ScreenHook& hook, std::string_view name) {
+    if (hook.installed())
+        hook.fire();
+    else
+        hb::logInfo("Analytics: no analytics service is running, so {} reports nothing", name);
 }
 } // namespace
 
+GameManager::AnalyticsHooks& GameManager::analyticsHooks() {
+    static AnalyticsHooks hooks;
+    return hooks;
+}
+
 void GameManager::FirstLoadingGA() {
-    analyticsNotBuilt("FirstLoadingGA");
+    milestone(analyticsHooks().FirstLoading, "FirstLoadingGA");
 }
 void GameManager::MainMenuGA() {
-    analyticsNotBuilt("MainMenuGA");
+    milestone(analyticsHooks().MainMenu, "MainMenuGA");
 }
 void GameManager::TutorialGA() {
-    analyticsNotBuilt("TutorialGA");
+    milestone(analyticsHooks().Tutorial, "TutorialGA");
 }
 void GameManager::CharacterSelectionGA() {
-    analyticsNotBuilt("CharacterSelectionGA");
+    milestone(analyticsHooks().CharacterSelection, "CharacterSelectionGA");
 }
 void GameManager::LevelSelectionGA() {
-    analyticsNotBuilt("LevelSelectionGA");
+    milestone(analyticsHooks().LevelSelection, "LevelSelectionGA");
 }
 void GameManager::ModeSelectionGA() {
-    analyticsNotBuilt("ModeSelectionGA");
+    milestone(analyticsHooks().ModeSelection, "ModeSelectionGA");
 }
 void GameManager::GamePlayGA() {
-    analyticsNotBuilt("GamePlayGA");
+    milestone(analyticsHooks().GamePlay, "GamePlayGA");
 }
 void GameManager::LevelCompleteGA() {
-    analyticsNotBuilt("LevelCompleteGA");
+    milestone(analyticsHooks().LevelComplete, "LevelCompleteGA");
 }
 void GameManager::LevelFailGA() {
-    analyticsNotBuilt("LevelFailGA");
+    milestone(analyticsHooks().LevelFail, "LevelFailGA");
 }
 
 HB_TYPE(GameManager) {

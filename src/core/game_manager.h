@@ -3,7 +3,7 @@
 // Offers scene changes by name, pause by the global time scale, the win bookkeeping of a level,
 // the dispatch of a rewarded-video payout to the screen that asked for it, and the named ad
 // placement operations (which reach the ad service through the hooks it installs) and analytics
-// operations (no-ops until the analytics service exists).
+// milestones (which reach the analytics service through the hooks it installs).
 //
 // Scene names: "MainMenuTutorial", "MainMenu", "Loading", "ModeSelection", "LevelSelection",
 // "PlayerCustomization", "Gameplay" (matched without regard to letter case, so "GamePlay" works).
@@ -115,8 +115,21 @@ public:
     static void removeAdHooks(const void* owner);
     static bool hasAdHooks();
 
-    // Analytics milestones. Until the analytics service exists each call reports nothing and
-    // logs one info line saying so.
+    // Analytics milestones: each fires its hook, which the analytics service (a layer above)
+    // installs when it wakes and clears when it goes. With no service running a milestone
+    // reports nothing and logs one info line saying so.
+    struct AnalyticsHooks {
+        hb::ScreenHook FirstLoading{"the first loading screen's analytics"};
+        hb::ScreenHook MainMenu{"the main menu's analytics"};
+        hb::ScreenHook Tutorial{"the tutorial's analytics"};
+        hb::ScreenHook CharacterSelection{"the character selection's analytics"};
+        hb::ScreenHook LevelSelection{"the level selection's analytics"};
+        hb::ScreenHook ModeSelection{"the mode selection's analytics"};
+        hb::ScreenHook GamePlay{"the level start's analytics"};
+        hb::ScreenHook LevelComplete{"the level completion's analytics"};
+        hb::ScreenHook LevelFail{"the level failure's analytics"};
+    };
+    static AnalyticsHooks& analyticsHooks();
     void FirstLoadingGA();
     void MainMenuGA();
     void TutorialGA();

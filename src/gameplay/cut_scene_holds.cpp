@@ -1,7 +1,7 @@
 #include "gameplay/cut_scene_holds.h"
 
-#include "gameplay/late_bound.h"
 #include "gameplay/ui_manager.h"
+#include "player/tutorial/tutorial_handler.h"
 
 #include "engine/log/log.h"
 #include "engine/scene/engine.h"
@@ -19,15 +19,9 @@ void showHudRenderPanel(bool on) {
     if (ui) show(ui->RenderPanel, on);
 }
 
-// The main-menu tutorial is not built yet: reached by its registered names.
-const hb::NamedMember kTutorialPanel{"TutorialHandler", "RenderPanelMainMenu", hb::MemberKind::field(),
-                                     "Cut-scene hold: tutorial panel"};
-const hb::NamedMember kTutorialHandOver{"TutorialHandler", "ActivePlayer", hb::MemberKind::method(),
-                                        "Cut-scene hold: tutorial hand-over"};
-
 hb::SceneObject* tutorialRenderPanel() {
-    hb::Behaviour* tutorial = kTutorialPanel.instance();
-    return tutorial ? gameplay::refField(*tutorial, kTutorialPanel) : nullptr;
+    TutorialHandler* tutorial = TutorialHandler::instance.get();
+    return tutorial ? tutorial->RenderPanelMainMenu.get() : nullptr;
 }
 
 } // namespace
@@ -66,9 +60,9 @@ hb::Routine TimelineRenderHandler::TutorialEnd() {
     co_await hb::waitSeconds(PD ? PD->length() : 0);
     if (hb::Timeline* t = PD.get()) t->object().setActive(false);
     if (hb::SceneObject* panel = tutorialRenderPanel()) panel->setActive(false);
-    if (hb::Behaviour* tutorial = kTutorialHandOver.instance())
-        kTutorialHandOver.call(*tutorial);
-    else if (kTutorialHandOver)
+    if (TutorialHandler* tutorial = TutorialHandler::instance.get())
+        tutorial->ActivePlayer();
+    else
         hb::logWarning("Cut-scene hold: no TutorialHandler to hand the player over to");
 }
 

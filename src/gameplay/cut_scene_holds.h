@@ -6,7 +6,7 @@
 // timeline length has passed after the hold began.
 // TestPlayable gives the timeline on its own object one fixed hold: paused 2.44 s after it
 // starts, resumed 2 s later.
-// Main thread only; waits are scaled. Depends on gameplay/ui_manager, gameplay/late_bound,
+// Main thread only; waits are scaled. Depends on gameplay/ui_manager, player/tutorial,
 // engine scene and anim.
 #pragma once
 

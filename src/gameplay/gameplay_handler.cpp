@@ -7,6 +7,8 @@
 #include "gameplay/ui_manager.h"
 #include "opponent/mypatrol.h"
 #include "player/controls_gate.h"
+#include "player/doors/door.h"
+#include "player/guidance/destination_finder.h"
 #include "player/interaction/level_link.h"
 #include "player/interaction/player_manager.h"
 #include "player/level_calls.h"
@@ -44,9 +46,6 @@ GameManager* gm() {
 // Subsystems that are not built yet, reached by their registered names.
 const hb::NamedMember kApplyCustomization{"PlayerCustomizationHandler", "ApplyCatCustomization",
                                           hb::MemberKind::method(), "Gameplay: level set-up"};
-const hb::NamedMember kGuidanceTarget{"DestinationFinderManager", "currentTarget", hb::MemberKind::field(),
-                                      "Gameplay: task guidance"};
-const hb::NamedMember kDoorLocked{"Door", "Locked", hb::MemberKind::field(), "Gameplay: doors"};
 
 void show(const gameplay::ObjectRef& o, bool on) {
     if (hb::SceneObject* s = o.get()) s->setActive(on);
@@ -193,6 +192,8 @@ void GameplayHandler::AfterStartCutCam() {
     show(TimeHandler, true);
     show(l->StartCutCam, false);
     ForNewLevel();
+    // The first task needs its guidance target too: only later tasks get one from OnNextCheckpoint.
+    pointGuidance(CurrentCheckPoint);
     ActiveModeThings();
     ActiveThingsToActive();
     ActiveEnemies();
@@ -211,12 +212,28 @@ void GameplayHandler::ActivePlayer() {
         else
             hb::logWarning("Gameplay: level {} of mode {} has no PlayerPos", CurrentLevel, CurrentMode);
         p->setActive(true);
+        // The guide starts in front of whichever character the mode plays.
+        if (DestinationFinderManager* guide = DestinationFinderManager::instance.get()) guide->player = p;
     } else {
         hb::logError("Gameplay: no player character for mode {}", mode);
     }
     show(PlayerCanvas, true);
     setPlayerCanvasEnabled(true);
     invoke("OwlFalse", kAnimalsDelay);
+}
+
+void GameplayHandler::pointGuidance(int task) {
+    DestinationFinderManager* guide = DestinationFinderManager::instance.get();
+    if (!guide) return;
+    Levels* l = level();
+    if (l && task >= 0 && size_t(task) < l->DestinationTarget.size()) {
+        guide->currentTarget = l->DestinationTarget[size_t(task)];
+    } else {
+        guide->currentTarget = nullptr;
+        hb::logWarning("Gameplay: level {} of mode {} has no guidance target for task {}; the guide has "
+                       "nowhere to lead",
+                       CurrentLevel, CurrentMode, task);
+    }
 }
 
 void GameplayHandler::ForNewLevel() {
@@ -297,13 +314,7 @@ void GameplayHandler::OnNextCheckpoint(float delayInLevelComplete) {
         show(l->TaskswiseThings[size_t(c)], true);
         GameManager* g = gm();
         if ((g ? g->LevelSelected : CurrentLevel) == kRollerSkateLevel) show(interactionBtn, false);
-        if (size_t(c) < l->DestinationTarget.size()) {
-            if (hb::Behaviour* guide = kGuidanceTarget.instance())
-                gameplay::setRefField(*guide, kGuidanceTarget, l->DestinationTarget[size_t(c)].get());
-        } else {
-            hb::logWarning("Gameplay: level {} of mode {} has no guidance target for task {}", CurrentLevel,
-                           CurrentMode, c);
-        }
+        pointGuidance(c);
     }
     if (c >= 0 && size_t(c) < l->TasksDescription.size())
         setObjective(l->TasksDescription[size_t(c)]);
@@ -314,8 +325,13 @@ void GameplayHandler::OnNextCheckpoint(float delayInLevelComplete) {
 }
 
 void GameplayHandler::AllDoorsLocked(bool Status) {
-    for (auto& o : AllDoorTriggers)
-        if (hb::Behaviour* door = kDoorLocked.on(o.get())) gameplay::setField(*door, kDoorLocked, Status);
+    for (auto& o : AllDoorTriggers) {
+        if (!o) continue;
+        if (Door* door = o->getComponent<Door>())
+            door->IsLocked(Status);
+        else
+            hb::logWarning("Gameplay: door trigger '{}' has no Door to lock", o->path());
+    }
 }
 
 void GameplayHandler::AllDoorsTriggerActive(bool Status) {

@@ -111,6 +111,8 @@ public:
     void AfterStartCutCam();
     void ActivePlayer();
     void ForNewLevel();
+    // Points the guide at TASK's target (none, with a warning, when the level has none for it).
+    void pointGuidance(int task);
     void ActiveModeThings();
     void ActiveThingsToActive();
     void ActiveEnemies();

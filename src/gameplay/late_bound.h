@@ -1,12 +1,12 @@
 // gameplay/late_bound: reads and writes fields of the object, opponent and guidance subsystems
-// that are not built yet (doors, patrol, guidance, customization, tutorial, level scripts), by
+// that are not built yet (patrol, guidance, customization, tutorial, level scripts), by
 // their registered names. Every such name is a hb::NamedMember declared at namespace scope beside
 // its caller, so the engine checks them all when the first scene loads and the game test walks
 // them (scene/resolver.h has the policy: a type not in this build is one info line and the
 // access does nothing; a registered type without the field is an error line).
 //
-//   const hb::NamedMember kDoorLocked{"Door", "Locked", hb::MemberKind::field(), "Gameplay: doors"};
-//   if (hb::Behaviour* door = kDoorLocked.on(trigger)) gameplay::setField(*door, kDoorLocked, true);
+//   const hb::NamedMember kGuide{"DestinationFinderManager", "currentTarget", hb::MemberKind::field(), "..."};
+//   if (hb::Behaviour* g = kGuide.instance()) gameplay::setRefField(*g, kGuide, target);
 //
 // Types that exist are called directly, not through here. Depends on the engine scene core.
 #pragma once

@@ -73,7 +73,18 @@ void UIManager::awake() {
                   .addTempCoinsGems = [this](int coins, int gems) { AddTempCoins_Gems(coins, gems); },
                   .jumpText = [this] { return JumpText.get(); },
                   .joyStick = [this] { return joyStick.get(); },
+                  .showDoorLocked = [this] { ShowDoorLockedText(); },
               });
+}
+
+void UIManager::ShowDoorLockedText() {
+    hb::SceneObject* notice = DoorLockedText.get();
+    if (!notice) {
+        hb::logWarning("UIManager: DoorLockedText is not set; the locked-door notice is not shown");
+        return;
+    }
+    notice->setActive(false);
+    notice->setActive(true);
 }
 
 void UIManager::onDestroy() {
@@ -369,6 +380,7 @@ HB_TYPE(UIManager) {
     t.field("InteractButton", &U::InteractButton);
     t.field("DropButton", &U::DropButton);
     t.field("DoorLockedText", &U::DoorLockedText);
+    t.method("ShowDoorLockedText", &U::ShowDoorLockedText);
     t.field("JumpText", &U::JumpText);
     t.field("joyStick", &U::joyStick);
     t.field("CoinText", &U::CoinText);

@@ -102,6 +102,10 @@ public:
     void OpenShopPanel();
     void CloseShopPanel();
 
+    // The "door is locked" notice: shown anew on every call, so its own timer (a HideAfter in the
+    // content) starts again. Doors and level scripts call it.
+    void ShowDoorLockedText();
+
     // Other buttons.
     void GenericBtnClick();
     void InteracableItems();

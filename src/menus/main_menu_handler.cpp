@@ -25,6 +25,7 @@ void MainMenuHandler::awake() {
     GameManager::RewardHooks& h = GameManager::rewardHooks();
     h.earnCoinsFromMainPanel.install(this, [this] { WatchVideoToEarnCoinFromMainPanelSuccess(); });
     h.spinWheel.install(this, [this] { WatchVideoToSpinSuccess(); });
+    hookUpRewards();
 }
 
 void MainMenuHandler::onDestroy() {
@@ -254,21 +255,6 @@ void MainMenuHandler::CloseDailyRewardPanel() {
     menus::setShown(DailyRewardPanel, false);
 }
 
-void MainMenuHandler::WatchVideoToEarnCoinFromMainPanelSuccess() {
-    AddCoins_Gems(kVideoCoins, 0);
-    if (GameManager* gm = GameManager::instance.get()) gm->SaveData();
-    menus::setShown(WatchVideoCongratulationPanel, true);
-}
-
-void MainMenuHandler::WatchVideoToSpinSuccess() {
-    menus::setShown(SpinButton, true);
-    menus::setShown(WatchToSpinButton, false);
-}
-
-void MainMenuHandler::RewardNotBuilt(std::string reward) {
-    hb::logInfo("MainMenu: the {} reward pays out once the rewards are built; nothing is paid yet", reward);
-}
-
 // Balances -----------------------------------------------------------------------------------------
 
 void MainMenuHandler::UpdateCoins_Gems() {
@@ -303,6 +289,7 @@ HB_TYPE(MainMenuHandler) {
     t.field("WatchVideoCongratulationPanel", &M::WatchVideoCongratulationPanel);
     t.field("SpinButton", &M::SpinButton);
     t.field("WatchToSpinButton", &M::WatchToSpinButton);
+    t.field("Calendar", &M::Calendar);
     t.field("EffectsButton", &M::EffectsButton);
     t.field("MusicButton", &M::MusicButton);
     t.field("EffectsStateText", &M::EffectsStateText);
@@ -338,8 +325,17 @@ HB_TYPE(MainMenuHandler) {
     t.method("CloseWatchVideoPanel", &M::CloseWatchVideoPanel);
     t.method("OpenDailyRewardPanel", &M::OpenDailyRewardPanel);
     t.method("CloseDailyRewardPanel", &M::CloseDailyRewardPanel);
+    t.method("OpenSpinWheelCongratulationGoldPanel", &M::OpenSpinWheelCongratulationGoldPanel);
+    t.method("CloseSpinWheelCongratulationGoldPanel", &M::CloseSpinWheelCongratulationGoldPanel);
+    t.method("OpenSpinWheelCongratulationGemPanel", &M::OpenSpinWheelCongratulationGemPanel);
+    t.method("CloseSpinWheelCongratulationGemPanel", &M::CloseSpinWheelCongratulationGemPanel);
+    t.method("OnSpinBtnClick", &M::OnSpinBtnClick);
+    t.method("WatchVideoToSpin", &M::WatchVideoToSpin);
+    t.method("OpenWatchVideoCongratulationPanel", &M::OpenWatchVideoCongratulationPanel);
+    t.method("CloseWatchVideoCongratulationPanel", &M::CloseWatchVideoCongratulationPanel);
+    t.method("WatchVideoToEarnCoinFromMainPanel", &M::WatchVideoToEarnCoinFromMainPanel);
     t.method("WatchVideoToEarnCoinFromMainPanelSuccess", &M::WatchVideoToEarnCoinFromMainPanelSuccess);
     t.method("WatchVideoToSpinSuccess", &M::WatchVideoToSpinSuccess);
-    t.method("RewardNotBuilt", &M::RewardNotBuilt);
+    t.method("OnDailyRewardClaimed", &M::OnDailyRewardClaimed);
     t.method("UpdateCoins_Gems", &M::UpdateCoins_Gems);
 }

@@ -1,8 +1,7 @@
-// player/level_calls: what the character reports to the screens above it — the level controller
-// (the character died) and the first-run tutorial (its first jump). Those screens install the
-// hooks when they wake and clear them when they go, so the player library calls up without
-// knowing them and the arrows stay one way. A hook whose screen is gone reads as not installed.
-// Firing a hook that nobody installed does nothing and says so in one info line
+// player/level_calls: what the character reports to the screen above it — the level controller
+// (the character died). That screen installs the hook when it wakes and clears it when it goes,
+// so the player library calls up without knowing it and the arrows stay one way. A hook whose screen is gone
+// reads as not installed. Firing a hook that nobody installed does nothing and says so in one info line
 // (engine/scene/screen_hook.h).
 //
 //   player::levelHooks().characterDied.install(this, [this] { DisactiveControlls(); });
@@ -22,8 +21,6 @@ using LevelHook = hb::ScreenHook;
 struct LevelHooks {
     // The character died: the level takes its controls away and plays the fail cut-scene.
     LevelHook characterDied{"the character's death"};
-    // The first jump of the main-menu tutorial: the tutorial moves on to its next step.
-    LevelHook tutorialFirstJump{"the tutorial's first jump"};
 };
 
 LevelHooks& levelHooks();

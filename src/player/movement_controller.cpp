@@ -3,6 +3,7 @@
 #include "player/controls_gate.h"
 #include "player/level_calls.h"
 #include "player/smooth_damp.h"
+#include "player/tutorial/tutorial_handler.h"
 
 #include "audio/audio_clips_source.h"
 #include "audio/sound_manager.h"
@@ -125,7 +126,12 @@ void MovementController::update() {
     if (live && hb::Input::getKeyDown(kJumpKey) && (isGrounded || isInWater) && !OneJumpCheck) {
         startRoutine(Jump());
         if (InMainMenu) {
-            player::levelHooks().tutorialFirstJump.fire();
+            if (TutorialHandler* t = TutorialHandler::instance.get()) {
+                t->NextControllActive();
+                t->NextBlackImage();
+            } else {
+                hb::logInfo("MovementController: a first jump with no tutorial to move on");
+            }
             InMainMenu = false;
         }
     } else if (anim) {

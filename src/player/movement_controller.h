@@ -20,7 +20,8 @@
 // reads released: the stick, the run and jump keys (so a run asked for by the button ends too).
 //
 // Depends on engine physics (CharacterController, checks, casts), input, anim (Animator),
-// ui (Image), render (Camera), audio/sound_manager, player/level_calls and player/controls_gate.
+// ui (Image), render (Camera), audio/sound_manager, player/level_calls, player/controls_gate and
+// player/tutorial (the first jump of the tutorial).
 #pragma once
 
 #include "player/layer_mask.h"

@@ -107,6 +107,7 @@ TEST(AppCli, BadValuesAreOneLineAndANonZeroExit) {
         {{"--size", "1280x720junk"}, 2, "not '1280x720junk'"},
         {{"--size", " 1280x720"}, 2, "--size needs WIDTHxHEIGHT"},
         {{"--size", "1280x 720"}, 2, "--size needs WIDTHxHEIGHT"},
+        {{"--analytics", "file:///etc/passwd"}, 2, "--analytics needs an http or https address"},
         {{"--store-set", "novalue"}, 2, "--store-set needs KEY=TEXT"},
         {{"--store-set", "=text"}, 2, "--store-set needs KEY=TEXT"},
         {{"--script", folder}, 2, "--script needs a scenario file, not '" + folder + "'"},

@@ -93,33 +93,26 @@ def main_menu():
         button("YesButton", "Yes", h, [call(h, "yesBtn")], (0.5, 0), (-190, 90), (320, 110), ui.PINK),
         button("NoButton", "No", h, [call(h, "NoBtn")], (0.5, 0), (190, 90), (320, 110), ui.GREEN),
     ])
-    spin_btn = button("SpinButton", "Spin", h, [call(h, "RewardNotBuilt", "spin wheel")], (0.5, 0), (-180, 80),
-                      (380, 110), ui.GREEN)
-    watch_spin = button("WatchToSpinButton", "Watch to spin", h, [call(h, "RewardNotBuilt", "spin video")],
-                        (0.5, 0), (-180, 80), (340, 110), ui.BLUE, 34, active=False)
-    spin = card("SpinWheelPanel", (900, 860), "Lucky Spin", [
-        wheel(), spin_btn, watch_spin,
-        button("CloseButton", "Close", h, [call(h, "CloseSpinWheelPanel")], (0.5, 0), (180, 80), (320, 110),
-               ui.GREY),
-    ])
-    gold = card("SpinWheelCongratulationGoldPanel", (700, 420), "You won coins!", [])
-    gem = card("SpinWheelCongratulationGemPanel", (700, 420), "You won gems!", [])
+    spin, spin_btn, watch_spin = spin_panel(h)
+    gold, gold_prize = prize_card("SpinWheelCongratulationGoldPanel", "You won coins!",
+                                  ui.coin_icon((0, 60), 150), h, "CloseSpinWheelCongratulationGoldPanel")
+    gem, gem_prize = prize_card("SpinWheelCongratulationGemPanel", "You won gems!",
+                                ui.gem_icon((0, 60), 150), h, "CloseSpinWheelCongratulationGemPanel")
+    spin["components"].append({"type": "SpinWheelManager", "UiSpinButton": ref(spin_btn),
+                               "UiSpinButtonText": ref(spin_btn["children"][-1]),
+                               "_pickerWheel": ref(find(spin, "Wheel")),
+                               "GoldPrizeText": ref(gold_prize), "GemPrizeText": ref(gem_prize)})
     video = card("WatchVideoPanel", (900, 620), "Free Coins", [
         ui.coin_icon((0, 70), 170),
         label("Offer", "Watch a short video for 500 coins", (0.5, 0.5), (0, -70), (780, 90), 42, ui.INK),
-        button("WatchButton", "Watch", h, [call(h, "RewardNotBuilt", "video")], (0.5, 0), (-180, 80),
+        button("WatchButton", "Watch", h, [call(h, "WatchVideoToEarnCoinFromMainPanel")], (0.5, 0), (-180, 80),
                (320, 110), ui.GREEN),
         button("CloseButton", "Later", h, [call(h, "CloseWatchVideoPanel")], (0.5, 0), (180, 80), (320, 110),
                ui.GREY),
     ])
-    video_done = card("WatchVideoCongratulationPanel", (700, 420), "500 coins!", [])
-    daily = card("DailyRewardPanel", (940, 700), "Daily Reward", [
-        obj("Calendar", [rect((0.5, 0.5), (0, 30), (860, 360))], day_tiles(), active=False),
-        button("ClaimButton", "Claim", h, [call(h, "RewardNotBuilt", "daily")], (0.5, 0), (-180, 80),
-               (320, 110), ui.GREEN),
-        button("CloseButton", "Close", h, [call(h, "CloseDailyRewardPanel")], (0.5, 0), (180, 80), (320, 110),
-               ui.GREY),
-    ])
+    video_done, _ = prize_card("WatchVideoCongratulationPanel", "Free coins!", ui.coin_icon((0, 60), 150), h,
+                               "CloseWatchVideoCongratulationPanel", "+500")
+    daily, calendar = daily_panel(h)
 
     canvas = ui.canvas([ui.background(), main] + pills +
                        [settings, info, exitp, spin, gold, gem, video, video_done, daily])
@@ -130,7 +123,7 @@ def main_menu():
         "DailyRewardPanel": ref(daily), "SpinWheelPanel": ref(spin), "SpinWheelCongratulationGoldPanel": ref(gold),
         "SpinWheelCongratulationGemPanel": ref(gem), "WatchVideoPanel": ref(video),
         "WatchVideoCongratulationPanel": ref(video_done), "SpinButton": ref(spin_btn),
-        "WatchToSpinButton": ref(watch_spin), "EffectsButton": ref(effects), "MusicButton": ref(music),
+        "WatchToSpinButton": ref(watch_spin), "Calendar": ref(calendar), "EffectsButton": ref(effects), "MusicButton": ref(music),
         "EffectsStateText": ref(effects_state), "MusicStateText": ref(music_state),
         "EffectButtonEnable": ui.GREEN, "EffectButtonDisable": ui.GREY,
         "SoundButtonEnable": ui.GREEN, "SoundButtonDisable": ui.GREY,
@@ -154,33 +147,121 @@ def calendar_icon():
                 obj("Day", [rect((0.5, 0.5), (0, -8), (60, 40)), text("7", 30, "#c23a63")])])
 
 
+# The spin wheel's pieces, clockwise from the top: the prize each stands for and its weight (its
+# chance against the others, out of 100). The prizes follow the menu's prize table by position.
+WHEEL_PIECES = [  # (label, amount, gems?, weight, colour)
+    ("50", 50, False, 20, "#f5c542"),
+    ("10", 10, False, 24, "#e8608a"),
+    ("50", 50, True, 6, "#3fc6d9"),
+    ("100", 100, False, 16, "#4cb050"),
+    ("500", 500, False, 5, "#8a5cd6"),
+    ("200", 200, False, 10, "#f2a541"),
+    ("10", 10, True, 17, "#3d8fd6"),
+    ("500", 500, True, 2, "#e04848"),
+]
+
+# The daily calendar's week: (unit, amount).
+DAILY_DAYS = [("Coins", 100), ("Coins", 200), ("Gems", 10), ("Coins", 300), ("Coins", 400), ("Gems", 25),
+              ("Coins", 1000)]
+
+
+def find(o, name):
+    """The first object called NAME in O's subtree."""
+    if o["name"] == name:
+        return o
+    for c in o.get("children", []):
+        hit = find(c, name)
+        if hit:
+            return hit
+    return None
+
+
 def wheel():
-    colors = ["#f5c542", "#e8608a", "#3fc6d9", "#4cb050", "#8a5cd6", "#f2a541", "#3d8fd6", "#e04848"]
-    prizes = ["50", "10", "50", "100", "500", "200", "10", "500"]
-    import math
-    pieces = []
-    for i, (c, p) in enumerate(zip(colors, prizes)):
-        a = math.radians(90 - i * 45)
-        pieces.append(obj("Piece%d" % i, [rect((0.5, 0.5), (math.cos(a) * 150, math.sin(a) * 150), (110, 110)),
-                                          image(c, "circle")], [obj("Prize", [fill(), text(p, 34, "#ffffff")])]))
-    return obj("Wheel", [rect((0.5, 0.5), (0, 40), (460, 460)), image("#ffffff", "circle")], [
-        obj("Rim", [fill(), image(ui.ORANGE, "ring")]),
-        *pieces,
-        obj("Hub", [rect((0.5, 0.5), (0, 0), (90, 90)), image(ui.INK, "circle")]),
+    labels, pieces = [], []
+    for i, (text_, amount, gems, weight, color) in enumerate(WHEEL_PIECES):
+        icon = (ui.gem_icon if gems else ui.coin_icon)((0, -34), 36)
+        labels.append(obj("Label%d" % i, [rect((0.5, 0.5), (0, 0), (110, 90)), text(text_, 40, "#ffffff")],
+                          [icon]))
+        pieces.append({"label": text_, "amount": amount, "weight": weight, "color": color})
+    w = obj("Wheel", [rect((0.5, 0.5), (0, 20), (480, 480)),
+                      {"type": "SpinWheel", "raycastTarget": False, "spinDuration": 4, "fullTurns": 5,
+                       "pieces": pieces, "labels": None}], [
+        obj("Rim", [rect((0.5, 0.5), (0, 0), (500, 500)), image(ui.ORANGE, "ring")]),
+        *labels,
+        obj("Hub", [rect((0.5, 0.5), (0, 0), (84, 84)), image("#ffffff", "circle")],
+            [obj("Dot", [rect((0.5, 0.5), (0, 0), (44, 44)), image(ui.ORANGE, "circle")])]),
+    ])
+    w["components"][1]["labels"] = [ref(l) for l in labels]
+    pointer = obj("Pointer", [rect((0.5, 0.5), (0, 272), (44, 70))], [
+        obj("Shadow", [rect((0.5, 0.5), (0, -4), (44, 66)), image("#4a2c1a55", "rounded")]),
+        obj("Pin", [rect((0.5, 0.5), (0, 0), (36, 62)), image(ui.INK, "rounded")]),
+        obj("Tip", [rect((0.5, 0), (0, -6), (20, 20)), image(ui.INK, "circle")]),
+    ])
+    return [w, pointer]
+
+
+def spin_panel(h):
+    spin_btn = button("SpinButton", "Spin", h, [], (0.5, 0), (-180, 80), (380, 110), ui.GREEN)
+    watch_spin = button("WatchToSpinButton", "Watch to spin", h, [call(h, "WatchVideoToSpin")],
+                        (0.5, 0), (-180, 80), (340, 110), ui.BLUE, 34, active=False)
+    panel = card("SpinWheelPanel", (900, 900), "Lucky Spin", [
+        *wheel(), spin_btn, watch_spin,
+        button("CloseButton", "Close", h, [call(h, "CloseSpinWheelPanel")], (0.5, 0), (180, 80), (320, 110),
+               ui.GREY),
+    ])
+    return panel, spin_btn, watch_spin
+
+
+def prize_card(name, title, icon, h, close, prize=""):
+    """A congratulation panel: the prize's picture and amount, and the button that collects it."""
+    amount = label("Prize", prize, (0.5, 0.5), (0, -60), (600, 90), 72, ui.INK)
+    panel = card(name, (700, 560), title, [
+        icon, amount,
+        button("CollectButton", "Collect", h, [call(h, close)], (0.5, 0), (0, 70), (340, 110), ui.GREEN),
+    ])
+    return panel, amount
+
+
+def day_tile(d, unit, amount):
+    picture = "reward_gems" if unit == "Gems" else "reward_coins"
+    return obj("Day%d" % (d + 1), [rect((0.5, 0.5), day_position(d), (190, 150))], [
+        obj("Today", [rect((0.5, 0.5), (0, 0), (214, 174)), image(ui.GREEN, "rounded")], active=False),
+        obj("Face", [fill(), image("#ffe2b8", "rounded")]),
+        label("Name", "Day %d" % (d + 1), (0.5, 1), (0, -22), (180, 40), 30, ui.INK),
+        obj("Picture", [rect((0.5, 0.5), (0, 0), (56, 56)), image("#ffffff", picture)]),
+        label("Amount", str(amount), (0.5, 0), (0, 22), (180, 36), 30, "#7a4a2a"),
+        obj("Claimed", [fill(), image("#4a2c1ab0", "rounded")],
+            [obj("Check", [fill(), text("\u2713", 84, "#ffffff")])], active=False),
     ])
 
 
-def day_tiles():
-    tiles = []
-    for d in range(7):
-        x = -330 + (d % 4) * 220 if d < 4 else -220 + (d - 4) * 220
-        y = 90 if d < 4 else -90
-        tiles.append(obj("Day%d" % (d + 1), [rect((0.5, 0.5), (x, y), (190, 160)), image("#ffe2b8", "rounded")], [
-            label("Name", "Day %d" % (d + 1), (0.5, 1), (0, -26), (180, 44), 32, ui.INK),
-            ui.coin_icon((0, -4), 54),
-            label("Amount", str(100 * (d + 1)), (0.5, 0), (0, 26), (180, 40), 30, "#7a4a2a"),
-        ]))
-    return tiles
+def day_position(d):
+    return (-330 + d * 220, 125) if d < 4 else (-220 + (d - 4) * 220, -40)
+
+
+def daily_panel(h):
+    tiles = [day_tile(d, unit, amount) for d, (unit, amount) in enumerate(DAILY_DAYS)]
+    status = label("Status", "", (0.5, 0.5), (0, -140), (820, 50), 36, "#7a4a2a")
+    result_picture = obj("RewardPicture", [rect((0.5, 0.5), (-230, -205), (64, 64)), image("#ffffff", "reward_coins")],
+                         active=False)
+    result_text = obj("RewardText", [rect((0.5, 0.5), (40, -205), (460, 60)), text("", 40, ui.GREEN)],
+                      active=False)
+    claim = button("ClaimButton", "Claim", h, [], (0.5, 0), (-180, 80), (320, 110), ui.GREEN)
+    calendar = obj("Calendar", [rect((0.5, 0.5), (0, 0), (900, 700))],
+                   tiles + [status, result_picture, result_text])
+    calendar["components"].append({
+        "type": "DailyRewardCalendar",
+        "days": [{"unit": u, "reward": a, "sprite": "reward_gems" if u == "Gems" else "reward_coins"}
+                 for u, a in DAILY_DAYS],
+        "dayTiles": [ref(t) for t in tiles], "claimButton": ref(claim), "statusText": ref(status),
+        "rewardImage": ref(result_picture), "rewardText": ref(result_text)})
+    claim["components"][2]["onClick"].append(call(calendar, "Claim", type_="DailyRewardCalendar"))
+    panel = card("DailyRewardPanel", (940, 780), "Daily Reward", [
+        calendar, claim,
+        button("CloseButton", "Close", h, [call(h, "CloseDailyRewardPanel")], (0.5, 0), (180, 80), (320, 110),
+               ui.GREY),
+    ])
+    return panel, calendar
 
 
 def settings_panel(h):

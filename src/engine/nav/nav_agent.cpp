@@ -45,8 +45,9 @@ bool NavMeshAgent::setDestination(const Vec3& target) {
     if (!ag || !ag->active) return false;
     destination_ = goal;
     slot_.hasTarget = true;
-    const bool following = ag->targetState == DT_CROWDAGENT_TARGET_VALID && !slot_.arrived;
+    const bool following = ag->targetState == DT_CROWDAGENT_TARGET_VALID && !slot_.arrived && !slot_.replan;
     slot_.arrived = false;
+    slot_.replan = false;
     const float gp[3] = {goal.x, goal.y, goal.z};
     if (following) {
         const float moved = dtVdist(gp, ag->targetPos);
@@ -76,6 +77,7 @@ bool NavMeshAgent::setDestination(const Vec3& target) {
     ag->corridor.setCorridor(end, polys, npolys);
     ag->boundary.reset();
     ag->partial = partial;
+    slot_.partial = partial;
     ag->targetRef = polys[npolys - 1];
     dtVcopy(ag->targetPos, end);
     ag->targetPathqRef = DT_PATHQ_INVALID;

@@ -69,6 +69,8 @@ public:
         bool warnedOffMesh = false;
         bool hasTarget = false;
         bool arrived = false; // stopped at the target; the destination is kept
+        bool replan = false;  // the next setDestination searches the whole path again
+        bool partial = false; // the path ends short of the destination (it is cut off)
         Vec3 lastWritten{0};  // transform position last set by the agent
         Slot() = default;
         Slot(const Slot&) {}

@@ -19,7 +19,7 @@ namespace hb {
 namespace {
 
 constexpr uint32_t kCacheMagic = 0x4d4e4248; // "HBNM"
-constexpr uint32_t kCacheVersion = 1;
+constexpr uint32_t kCacheVersion = 2;
 
 struct CacheHeader {
     uint32_t magic;
@@ -76,6 +76,11 @@ uint64_t navInputHash(const std::vector<float>& verts, const std::vector<int>& t
     h = fnv(settings, sizeof settings, h);
     h = fnv(verts.data(), verts.size() * sizeof(float), h);
     h = fnv(tris.data(), tris.size() * sizeof(int), h);
+    for (const NavAreaBox& a : s.areas) {
+        h = fnv(a.footprint, sizeof a.footprint, h);
+        const float range[] = {a.ymin, a.ymax, float(a.area)};
+        h = fnv(range, sizeof range, h);
+    }
     return h;
 }
 
@@ -133,7 +138,15 @@ bool bakeNavMesh(const std::vector<float>& verts, const std::vector<int>& tris, 
         return false;
     }
     solid.reset();
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
+        error = "building the regions failed";
+        return false;
+    }
+    // Marked areas are kept apart from their neighbours by the region pass, so each one ends up
+    // as polygons of its own whose flags can change at run time.
+    for (const NavAreaBox& a : s.areas)
+        rcMarkConvexPolyArea(&ctx, a.footprint, 4, a.ymin, a.ymax, a.area, *chf);
+    if (!rcBuildDistanceField(&ctx, *chf) ||
         !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
         error = "building the regions failed";
         return false;
@@ -163,7 +176,7 @@ bool bakeNavMesh(const std::vector<float>& verts, const std::vector<int>& tris, 
         return false;
     }
     for (int i = 0; i < pmesh->npolys; ++i)
-        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+        pmesh->flags[i] = pmesh->areas[i] != RC_NULL_AREA ? 1 : 0;
 
     dtNavMeshCreateParams p{};
     p.verts = pmesh->verts;

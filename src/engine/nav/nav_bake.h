@@ -8,9 +8,18 @@
 
 namespace hb {
 
+// A box of the scene whose walkable cells bake as their own polygons with area id AREA: the
+// footprint's four corners (x, y, z each, in order around it) between YMIN and YMAX.
+struct NavAreaBox {
+    float footprint[12] = {};
+    float ymin = 0, ymax = 0;
+    unsigned char area = 1;
+};
+
 struct NavBakeSettings {
     float radius = 0.5f, height = 2.0f, climb = 0.4f, slope = 45.0f; // agent, metres / degrees
     float cellSize = 0.1667f, cellHeight = 0.0833f;                  // voxels, metres
+    std::vector<NavAreaBox> areas;                                   // marked after the erosion
 };
 
 // Detour tile data from dtAlloc; freed with dtFree unless released to a dtNavMesh.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_bake.h"
 #include "engine/nav/nav_system.h"
 
 #include <DetourCrowd.h>
@@ -33,6 +34,7 @@ struct NavSystem::Impl {
     dtQueryFilter filter;
     std::vector<NavMeshAgent*> agents;
     std::vector<NavMeshSurface*> surfaces;
+    std::vector<NavMeshVolume*> volumes;
     bool buildTried = false; // the surface's bake was attempted (success or not)
     NavStats stats;
     static constexpr int kMaxAgents = 128;
@@ -44,6 +46,12 @@ struct NavSystem::Impl {
     void unplace(NavMeshAgent& a);
     void fillParams(const NavMeshAgent& a, dtCrowdAgentParams& p) const;
     bool ensure(); // builds the mesh from the first surface when not tried yet
+    // The volume's box as Recast marks it.
+    static NavAreaBox areaBox(const NavMeshVolume& v);
+    // Finds the volume's polygons in the current mesh.
+    void findPolys(NavMeshVolume& v) const;
+    // Agents on their way somewhere look for their path again (the mesh's flags changed).
+    void replanAgents();
 };
 
 } // namespace hb

@@ -68,6 +68,33 @@ HB_TYPE(NavMeshSurface) {
     t.method("build", &NavMeshSurface::build);
 }
 
+// Volume -----------------------------------------------------------------------------------------
+
+void NavMeshVolume::setFlags(int32_t f) {
+    flags = f;
+    if (NavSystem* n = navOrNull()) n->applyVolume(*this);
+}
+
+int NavMeshVolume::polygonCount() const {
+    return int(polys_.size());
+}
+
+void NavMeshVolume::onEnable() {
+    navigation().addVolume(*this);
+}
+
+void NavMeshVolume::onDisable() {
+    if (NavSystem* n = navOrNull()) n->removeVolume(*this);
+}
+
+HB_TYPE(NavMeshVolume) {
+    t.field("center", &NavMeshVolume::center);
+    t.field("size", &NavMeshVolume::size);
+    t.field("area", &NavMeshVolume::area);
+    t.field("flags", &NavMeshVolume::flags);
+    t.method("setFlags", &NavMeshVolume::setFlags);
+}
+
 // Impl -------------------------------------------------------------------------------------------
 
 dtPolyRef NavSystem::Impl::nearest(const Vec3& p, const Vec3& extents, Vec3& out) const {
@@ -129,6 +156,60 @@ void NavSystem::Impl::unplace(NavMeshAgent& a) {
     a.slot_.index = -1;
 }
 
+NavAreaBox NavSystem::Impl::areaBox(const NavMeshVolume& v) {
+    const Transform& t = v.transform();
+    const Vec3 h = v.size * 0.5f;
+    const Vec3 corners[4] = {{-h.x, 0, -h.z}, {h.x, 0, -h.z}, {h.x, 0, h.z}, {-h.x, 0, h.z}};
+    NavAreaBox b;
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 w = t.transformPoint(v.center + corners[i]);
+        b.footprint[i * 3] = w.x;
+        b.footprint[i * 3 + 1] = w.y;
+        b.footprint[i * 3 + 2] = w.z;
+    }
+    b.ymin = t.transformPoint(v.center - Vec3(0, h.y, 0)).y;
+    b.ymax = t.transformPoint(v.center + Vec3(0, h.y, 0)).y;
+    if (b.ymin > b.ymax) std::swap(b.ymin, b.ymax);
+    b.area = static_cast<unsigned char>(std::clamp(v.area, 1, 62));
+    return b;
+}
+
+void NavSystem::Impl::findPolys(NavMeshVolume& v) const {
+    v.polys_.clear();
+    if (!mesh) return;
+    const dtNavMesh& m = *mesh;
+    const Transform& t = v.transform();
+    const Vec3 h = v.size * 0.5f;
+    const unsigned char area = areaBox(v).area;
+    for (int ti = 0; ti < m.getMaxTiles(); ++ti) {
+        const dtMeshTile* tile = m.getTile(ti);
+        if (!tile || !tile->header) continue;
+        const dtPolyRef base = m.getPolyRefBase(tile);
+        for (int pi = 0; pi < tile->header->polyCount; ++pi) {
+            const dtPoly& poly = tile->polys[pi];
+            if (poly.getType() != DT_POLYTYPE_GROUND || poly.getArea() != area || poly.vertCount == 0)
+                continue;
+            Vec3 c(0);
+            for (int k = 0; k < poly.vertCount; ++k)
+                c += fromDt(&tile->verts[poly.verts[k] * 3]);
+            const Vec3 local = t.inverseTransformPoint(c / float(poly.vertCount)) - v.center;
+            // Vertical slack: the mesh floats a little above the floor it was baked from.
+            if (std::fabs(local.x) <= h.x && std::fabs(local.z) <= h.z && std::fabs(local.y) <= h.y + 0.5f)
+                v.polys_.push_back(base | dtPolyRef(pi));
+        }
+    }
+}
+
+void NavSystem::Impl::replanAgents() {
+    for (NavMeshAgent* a : agents) {
+        // One stopped at the end of a cut-off path may now get all the way.
+        const NavMeshAgent::Slot& s = a->slot_;
+        if (s.index < 0 || !s.hasTarget || (s.arrived && !s.partial)) continue;
+        a->slot_.replan = true;
+        a->setDestination(a->destination_);
+    }
+}
+
 bool NavSystem::Impl::ensure() {
     if (mesh) return true;
     if (buildTried || surfaces.empty()) return false;
@@ -157,6 +238,8 @@ bool NavSystem::hasMesh() {
 
 void NavSystem::clear() {
     Impl& n = *impl_;
+    for (NavMeshVolume* v : n.volumes)
+        v->polys_.clear();
     for (NavMeshAgent* a : n.agents)
         n.unplace(*a);
     n.crowd.reset();
@@ -188,6 +271,8 @@ NavStatus NavSystem::build(const NavMeshSurface& s) {
     bs.cellSize = std::max(0.02f, s.cellSize > 0 && std::isfinite(s.cellSize) ? s.cellSize : bs.radius / 3);
     bs.cellHeight =
         std::max(0.01f, s.cellHeight > 0 && std::isfinite(s.cellHeight) ? s.cellHeight : bs.cellSize / 2);
+    for (const NavMeshVolume* v : n.volumes)
+        bs.areas.push_back(Impl::areaBox(*v));
     const uint64_t hash = navInputHash(verts, tris, bs);
     const std::string& dir = Application::dataDir();
     const std::string path = dir.empty() ? std::string() : fmt::format("{}/navcache/{:016x}.bin", dir, hash);
@@ -259,6 +344,13 @@ NavStatus NavSystem::build(const NavMeshSurface& s) {
     else
         logInfo("Navmesh baked ({} triangles, {} polygons, {:.1f} ms)", tris.size() / 3, n.stats.polygons,
                 n.stats.lastBuildMs);
+    for (NavMeshVolume* v : n.volumes) {
+        n.findPolys(*v);
+        if (v->polys_.empty())
+            logWarning("NavMeshVolume on '{}' holds no walkable ground of the navmesh", v->object().path());
+        for (uint64_t ref : v->polys_)
+            n.mesh->setPolyFlags(dtPolyRef(ref), static_cast<unsigned short>(v->flags));
+    }
     for (NavMeshAgent* a : n.agents)
         n.place(*a);
     return NavStatus::Ok;
@@ -327,6 +419,24 @@ void NavSystem::addSurface(NavMeshSurface& s) {
 
 void NavSystem::removeSurface(NavMeshSurface& s) {
     std::erase(impl_->surfaces, &s);
+}
+
+void NavSystem::addVolume(NavMeshVolume& v) {
+    Impl& n = *impl_;
+    if (std::find(n.volumes.begin(), n.volumes.end(), &v) == n.volumes.end()) n.volumes.push_back(&v);
+}
+
+void NavSystem::removeVolume(NavMeshVolume& v) {
+    std::erase(impl_->volumes, &v);
+    v.polys_.clear();
+}
+
+void NavSystem::applyVolume(NavMeshVolume& v) {
+    Impl& n = *impl_;
+    if (!n.mesh || v.polys_.empty()) return;
+    for (uint64_t ref : v.polys_)
+        n.mesh->setPolyFlags(dtPolyRef(ref), static_cast<unsigned short>(v.flags));
+    n.replanAgents();
 }
 
 void NavSystem::addAgent(NavMeshAgent& a) {

@@ -8,7 +8,8 @@
 // The mesh: a scene holds one NavMeshSurface (agent size and slope come from its fields). When
 // the scene has loaded, or on the first query or agent, the surface gathers the enabled static
 // colliders (no body, no controller, not triggers, not on an agent) on its layers and bakes them.
-// Doors and other static colliders that move belong on a layer left out of layerMask. The bake is
+// Doors and other colliders that move carry a kinematic Rigidbody (or sit on a layer left out of
+// layerMask); a NavMeshVolume gives a doorway polygons of its own that open and close. The bake is
 // cached in Application::dataDir() + "/navcache/<hash>.bin", keyed by a hash of the triangles
 // and the settings, so loading the same scene again reads the file instead of baking
 // (stats().bakes and stats().cacheLoads count both; each logs a line). An unreadable cache file
@@ -62,6 +63,32 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+};
+
+// A box of the navmesh whose polygons can be opened and closed at run time: the bake gives the
+// walkable ground inside it polygons of its own (Recast area AREA, 1..62), and FLAGS are the
+// Detour flags those polygons carry. Paths and agents cross polygons with a flag of the query
+// filter (every bit but 0): flags 0 close them, 1 opens them. A volume enabled after the bake
+// takes effect at the next one; setFlags works at any time (kept until the mesh exists).
+// The box is CENTER/SIZE in the object's space (position, rotation about y and scale).
+// Content: {"type": "NavMeshVolume", "center": [0, 1, 0], "size": [1.2, 2, 0.6], "area": 1, "flags": 1}
+class NavMeshVolume : public Behaviour {
+public:
+    Vec3 center{0};
+    Vec3 size{1};
+    int32_t area = 1;
+    int32_t flags = 1;
+
+    // Sets FLAGS on the volume's polygons now (and on every later bake). Agents heading somewhere
+    // find their way again, so a door that opens is used at once.
+    void setFlags(int32_t f);
+    // Polygons the last bake gave this volume (0 before one, or when the box holds no ground).
+    int polygonCount() const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+    std::vector<uint64_t> polys_; // Detour refs of its polygons, from the last bake
 };
 
 struct NavStats {
@@ -121,6 +148,10 @@ public:
     void removeAgent(NavMeshAgent& a);
     void addSurface(NavMeshSurface& s);
     void removeSurface(NavMeshSurface& s);
+    void addVolume(NavMeshVolume& v);
+    void removeVolume(NavMeshVolume& v);
+    // Writes V's flags onto its polygons and sends agents on a fresh path.
+    void applyVolume(NavMeshVolume& v);
 
     struct Impl;
     Impl& impl() { return *impl_; }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace hb {
 
@@ -21,6 +22,9 @@ struct CurlUrlFree {
 };
 struct CurlEasyFree {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct CurlListFree {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
 std::string urlPart(CURLU* u, CURLUPart part) {
@@ -67,33 +71,47 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
 
 // The caller owns the message a person sees (it knows what the document was for); this line is
 // for tracing the client itself.
-HttpResult failed(const std::string& logUrl, std::string error, long status = 0, std::string body = {}) {
-    logDebug("http: GET {} failed: {}", logUrl, error);
+HttpResult failed(std::string_view method, const std::string& logUrl, std::string error, long status = 0,
+                  std::string body = {}) {
+    logDebug("http: {} {} failed: {}", method, logUrl, error);
     return HttpResult{false, status, std::move(body), std::move(error)};
 }
 
-} // namespace
+// What one call asks of curl. A POST has a body and follows no redirect.
+struct Request {
+    std::string_view method; // "GET" or "POST"
+    const std::string& url;
+    int timeoutMs;
+    const std::string* body = nullptr;
+    const std::string* contentType = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
+};
 
-std::string httpLogSafeUrl(const std::string& url) {
-    UrlParts parts;
-    return splitUrl(url, parts) ? parts.safe : "<bad url>";
+// Curl's progress callback: a non-zero answer aborts the transfer.
+int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel->load() ? 1 : 0;
 }
 
-HttpResult httpGet(const std::string& url, int timeoutMs) {
+HttpResult perform(const Request& rq) {
+    const std::string& url = rq.url;
+    const int timeoutMs = rq.timeoutMs;
     UrlParts parts;
-    if (!splitUrl(url, parts)) return failed("<bad url>", "not a valid address");
+    if (!splitUrl(url, parts)) return failed(rq.method, "<bad url>", "not a valid address");
     // Addresses come from content and from the network: never let one read the local disk.
     if (parts.scheme != "http" && parts.scheme != "https")
-        return failed(parts.safe, fmt::format("scheme '{}' is not allowed (http, https only)", parts.scheme));
+        return failed(rq.method, parts.safe,
+                      fmt::format("scheme '{}' is not allowed (http, https only)", parts.scheme));
     if (timeoutMs <= 0)
-        return failed(parts.safe, fmt::format("time-out must be positive, got {} ms", timeoutMs));
+        return failed(rq.method, parts.safe, fmt::format("time-out must be positive, got {} ms", timeoutMs));
     if (const CURLcode rc = globalInit(); rc != CURLE_OK)
-        return failed(parts.safe, fmt::format("curl unavailable: {}", curl_easy_strerror(rc)));
+        return failed(rq.method, parts.safe, fmt::format("curl unavailable: {}", curl_easy_strerror(rc)));
 
     std::unique_ptr<CURL, CurlEasyFree> curl(curl_easy_init());
-    if (!curl) return failed(parts.safe, "curl unavailable");
+    if (!curl) return failed(rq.method, parts.safe, "curl unavailable");
     CURL* c = curl.get();
 
+    std::unique_ptr<curl_slist, CurlListFree> headers;
     std::string body;
     Sink sink{&body};
     char errorText[CURL_ERROR_SIZE] = {};
@@ -107,8 +125,23 @@ HttpResult httpGet(const std::string& url, int timeoutMs) {
     curl_easy_setopt(c, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(kHttpMaxRedirects));
+    if (rq.body) {
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, rq.body->data());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(rq.body->size()));
+        const std::string type =
+            "Content-Type: " + (rq.contentType ? *rq.contentType : std::string("text/plain"));
+        headers.reset(curl_slist_append(nullptr, type.c_str()));
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    } else {
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(kHttpMaxRedirects));
+    }
+    if (rq.cancel) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, checkCancel);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, rq.cancel);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
     // Time-outs without signals: safe off the main thread.
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs));
@@ -130,17 +163,35 @@ HttpResult httpGet(const std::string& url, int timeoutMs) {
             error = fmt::format("body larger than {} bytes", kHttpMaxBody);
         else if (rc == CURLE_OPERATION_TIMEDOUT)
             error = fmt::format("timed out after {} ms", timeoutMs);
+        else if (rc == CURLE_ABORTED_BY_CALLBACK)
+            error = "cancelled";
         else if (rc == CURLE_TOO_MANY_REDIRECTS)
             error = fmt::format("more than {} redirects", kHttpMaxRedirects);
         else
             error = errorText[0] ? errorText : curl_easy_strerror(rc);
-        return failed(parts.safe, std::move(error), status);
+        return failed(rq.method, parts.safe, std::move(error), status);
     }
     if (status >= 200 && status < 300) {
-        logDebug("http: GET {} -> {} ({} bytes)", parts.safe, status, body.size());
+        logDebug("http: {} {} -> {} ({} bytes)", rq.method, parts.safe, status, body.size());
         return HttpResult{true, status, std::move(body), {}};
     }
-    return failed(parts.safe, fmt::format("HTTP {}", status), status, std::move(body));
+    return failed(rq.method, parts.safe, fmt::format("HTTP {}", status), status, std::move(body));
+}
+
+} // namespace
+
+std::string httpLogSafeUrl(const std::string& url) {
+    UrlParts parts;
+    return splitUrl(url, parts) ? parts.safe : "<bad url>";
+}
+
+HttpResult httpGet(const std::string& url, int timeoutMs) {
+    return perform(Request{"GET", url, timeoutMs});
+}
+
+HttpResult httpPost(const std::string& url, const std::string& body, const std::string& contentType,
+                    int timeoutMs, const std::atomic<bool>* cancel) {
+    return perform(Request{"POST", url, timeoutMs, &body, &contentType, cancel});
 }
 
 } // namespace hb

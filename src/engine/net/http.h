@@ -1,4 +1,4 @@
-// net: blocking HTTP(S) GET for remote configuration.
+// net: blocking HTTP(S) GET for remote configuration, and POST for sending reports.
 // One libcurl easy handle per call, so calls on different threads do not share state.
 // Only http and https addresses are accepted, for the first request and for every redirect:
 // an address from content or from a server never reads a local file (file://) or speaks another
@@ -10,6 +10,7 @@
 //   if (r.ok) useConfig(r.body); // else r.error says why, and a warning was logged
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -28,6 +29,15 @@ struct HttpResult {
 // Fetch URL. TIMEOUTMS (milliseconds, > 0) bounds both connecting and the whole transfer.
 // Never throws; every failure is reported in the result and as one warning line.
 HttpResult httpGet(const std::string& url, int timeoutMs);
+
+// POST BODY (of CONTENTTYPE, e.g. "application/json") to URL. Same schemes, time-out and answer
+// cap as httpGet, but redirects are not followed: a redirected POST would be re-sent as a GET
+// and the caller would take the redirect's answer for a delivery. CANCEL, when set, is polled
+// during the transfer; once it reads true the call ends (within about a second, as often as curl
+// checks) with the error "cancelled"
+// (a program that quits need not wait out a slow server). Meant for worker threads: it blocks.
+HttpResult httpPost(const std::string& url, const std::string& body, const std::string& contentType,
+                    int timeoutMs, const std::atomic<bool>* cancel = nullptr);
 
 // URL reduced to scheme://host[:port]/path for logs: no user, password, query or fragment.
 // Returns "<bad url>" when URL does not parse.

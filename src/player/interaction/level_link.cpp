@@ -6,8 +6,6 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/resolver.h"
 
-#include <array>
-
 namespace player::level {
 
 namespace {
@@ -18,11 +16,6 @@ using hb::NamedMember;
 const NamedMember kDummy{"mypatrol", "DummyAi", MemberKind::field(), "PlayerManager: caught"};
 const NamedMember kLookAtPlayer{"mypatrol", "LookAtPlayer", MemberKind::method(),
                                 "Breakables: the opponent turns to the noise"};
-const std::array<NamedMember, 3> kTutorial{{
-    {"TutorialHandler", "NextControllActive", MemberKind::method(), "ObjectToPick: the tutorial's pick-up"},
-    {"TutorialHandler", "NextBlackImage", MemberKind::method(), "ObjectToPick: the tutorial's pick-up"},
-    {"TutorialHandler", "DropBtnClick", MemberKind::method(), "ObjectToPick: the tutorial's drop"},
-}};
 
 void skipped(std::string_view screen, std::string_view call) {
     hb::logDebug("no {}: {} skipped", screen, call);
@@ -158,10 +151,11 @@ hb::SceneObject* hudJoyStick() {
     return h ? run(h->joyStick) : nullptr;
 }
 
-void tutorialCall(std::string_view method) {
-    for (const NamedMember& m : kTutorial)
-        if (m.memberName() == method) return callOn(m, m.instance());
-    hb::logWarning("the tutorial has no step '{}' for the player's objects", method);
+void showDoorLocked() {
+    if (const HudCalls* h = hud())
+        run(h->showDoorLocked);
+    else
+        skipped("UIManager", "DoorLockedText");
 }
 
 void hideOpponentDummy() {

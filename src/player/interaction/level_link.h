@@ -2,16 +2,15 @@
 // presence ask of the screens above them — the level controller ("GameplayHandler": task steps,
 // the end cut-scene, whether the outcome is decided, the opponent and the character in use, its
 // generic interaction button), the HUD ("UIManager": its interact and drop buttons, the result
-// panels, the gem tally, the jump hint, the virtual stick), the first-run tutorial
-// ("TutorialHandler") and the opponent's patrol ("mypatrol"). The player library sits below the
-// level controller and the HUD, so those two install their calls here when they wake and clear
-// them when they go (screenHooks()); the player library needs none of their headers and the
-// arrows stay one way.
-// The tutorial is not built yet and the opponent sits beside the player, so those calls go by
-// registered type and method name through the engine's resolver (each declared once, checked
-// when the game boots). A screen that is absent, or whose calls were installed by an object since
-// destroyed, makes a call do nothing (with a debug line), and a query reads as "none" — fixture
-// scenes and the tutorial run without most of them.
+// panels, the gem tally, the jump hint, the virtual stick, the locked-door notice) and the
+// opponent's patrol ("mypatrol"). The player library sits below the level controller and the HUD, so those two
+// install their calls here when they wake and clear them when they go (screenHooks()); the player
+// library needs none of their headers and the arrows stay one way.
+// The opponent sits beside the player, so its calls go by registered type and method name through
+// the engine's resolver (each declared once, checked when the game boots); the tutorial is part of
+// the player library and is called directly (player/tutorial). A screen that is absent, or whose
+// calls were installed by an object since destroyed, makes a call do nothing (with a debug line),
+// and a query reads as "none" — fixture scenes and the tutorial run without most of them.
 //
 //   auto& c = player::level::screenHooks().controller;           // in GameplayHandler::awake
 //   c.install(this, {.nextCheckpoint = [this](float d) { OnNextCheckpoint(d); }, ...});
@@ -49,6 +48,7 @@ struct HudCalls {
     std::function<void(int, int)> addTempCoinsGems; // COINS and GEMS won in this level (saved too)
     std::function<hb::SceneObject*()> jumpText;     // the jump hint, or nullptr
     std::function<hb::SceneObject*()> joyStick;     // the virtual stick, or nullptr
+    std::function<void()> showDoorLocked;           // the "door is locked" notice, shown anew
 };
 
 // One screen's calls and the screen that installed them. They count only while that screen lives.
@@ -103,9 +103,7 @@ void openLevelFail(float delay);            // the fail panel DELAY seconds late
 void addTempCoinsGems(int coins, int gems); // AddTempCoins_Gems
 hb::SceneObject* hudJumpText();             // UIManager.JumpText, or nullptr
 hb::SceneObject* hudJoyStick();             // UIManager.joyStick, or nullptr
-
-// Tutorial: "NextControllActive", "NextBlackImage" or "DropBtnClick".
-void tutorialCall(std::string_view method);
+void showDoorLocked();                      // UIManager.DoorLockedText shown
 
 // Opponent (the "mypatrol" on the current opponent).
 void hideOpponentDummy();    // its DummyAi object

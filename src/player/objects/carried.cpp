@@ -2,6 +2,7 @@
 
 #include "audio/sound_cues.h"
 #include "player/interaction/level_link.h"
+#include "player/tutorial/tutorial_handler.h"
 
 #include "engine/log/log.h"
 #include "engine/physics/collider.h"
@@ -52,6 +53,13 @@ void hideFirstChild(hb::SceneObject& o) {
     if (hb::SceneObject* c = o.child(0)) c->setActive(false);
 }
 
+// The tutorial's steps; absent (a debug line) in fixture scenes without one.
+TutorialHandler* tutorial() {
+    TutorialHandler* t = TutorialHandler::instance.get();
+    if (!t) hb::logDebug("no TutorialHandler: the tutorial step is skipped");
+    return t;
+}
+
 void hideHudButtons() {
     if (hb::SceneObject* b = player::level::hudDropButton()) b->setActive(false);
     if (hb::SceneObject* b = player::level::hudInteractButton()) b->setActive(false);
@@ -99,8 +107,10 @@ void ObjectToPick::OnInteract() {
         if (InGameplay) {
             player::level::nextCheckpoint(0);
         } else {
-            player::level::tutorialCall("NextControllActive");
-            player::level::tutorialCall("NextBlackImage");
+            if (TutorialHandler* t = tutorial()) {
+                t->NextControllActive();
+                t->NextBlackImage();
+            }
         }
         OneTime = true;
     }
@@ -121,7 +131,7 @@ void ObjectToPick::DropButtonClick() {
     if (InGameplay) {
         if (hb::SceneObject* b = player::level::hudDropButton()) b->setActive(false);
     } else {
-        player::level::tutorialCall("DropBtnClick");
+        if (TutorialHandler* t = tutorial()) t->DropBtnClick();
         object().setTag("Untagged");
         hb::engine().destroy(this);
     }
@@ -130,6 +140,9 @@ void ObjectToPick::DropButtonClick() {
 
 void ObjectToPick::onTriggerEnter(hb::Collider& other) {
     if (OneTimeDrop || !other.isTrigger || !other.object().compareTag("DropZone")) return;
+    // On the skates the skates count the deliveries: one entry is one task step, and the skates
+    // must stay carriable for their second delivery.
+    if (object().getComponent<RollerScates>()) return;
     other.object().setActive(DropZoneActive);
     hideFirstChild(object());
     invoke("kinematicDelay", kSettleDelay);
@@ -144,8 +157,8 @@ void ObjectToPick::kinematicDelay() {
     player::settle(object());
     if (InGameplay)
         hideHudButtons();
-    else
-        player::level::tutorialCall("DropBtnClick");
+    else if (TutorialHandler* t = tutorial())
+        t->DropBtnClick();
     hb::engine().destroy(this);
 }
 
@@ -165,7 +178,15 @@ HB_TYPE(ObjectToPick) {
 // RollerScates ------------------------------------------------------------------------------------
 
 void RollerScates::onTriggerEnter(hb::Collider& other) {
-    if (!other.isTrigger || !other.object().compareTag("DropZone") || Count >= kCountedDeliveries) return;
+    if (!other.isTrigger || !other.object().compareTag("DropZone")) return;
+    // The skates' solid body and their reach volume both enter the zone: one drop, one delivery.
+    if (live_.zone.get() == &other.object()) {
+        ++live_.inside;
+        return;
+    }
+    live_.zone = &other.object();
+    live_.inside = 1;
+    if (Count >= kCountedDeliveries) return;
     if (Count == 1) other.object().setActive(DropZoneActive);
     hideFirstChild(object());
     invoke("kinematicDelay", ObjectToPick::kSettleDelay);
@@ -174,10 +195,22 @@ void RollerScates::onTriggerEnter(hb::Collider& other) {
     audio::playEffect(&AudioClipsSource::TaskDoneClip);
 }
 
+void RollerScates::onDisable() {
+    // Hidden (taken in the mouth) the skates are in no zone, whatever exits reached them.
+    live_.zone = nullptr;
+    live_.inside = 0;
+}
+
+void RollerScates::onTriggerExit(hb::Collider& other) {
+    if (live_.zone.get() == &other.object() && --live_.inside <= 0) live_.zone = nullptr;
+}
+
 void RollerScates::kinematicDelay() {
+    hideHudButtons();
+    // After the first delivery the skates lie loose in the zone, to be carried on to the next.
+    if (Count < kCountedDeliveries) return;
     player::settle(object());
     if (ObjectToPick* pick = object().getComponent<ObjectToPick>()) hb::engine().destroy(pick);
-    hideHudButtons();
 }
 
 HB_TYPE(RollerScates) {

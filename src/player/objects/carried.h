@@ -12,9 +12,13 @@
 // shown drop zone that has no trigger collider (nothing could be delivered there).
 //
 // RollerScates (with an ObjectToPick on the same skates, level 15): each of the first two
-// entries into a drop zone advances a task (the second also sets the zone's shown state to
-// DropZoneActive); later ones do nothing. 1 s after each, the body turns kinematic, the
-// ObjectToPick goes, and the HUD's drop and interact buttons hide.
+// entries into a drop zone advances one task (the second also sets the zone's shown state to
+// DropZoneActive); later ones do nothing. An entry counts when the skates were not in that zone
+// already: their second collider following the first in is the same delivery. The skates' ObjectToPick leaves
+// the drop zones to them: its pick-up still wins nothing in level 15 and its first pick-up is a task step,
+// but it counts no delivery. 1 s after each delivery the HUD's drop and interact buttons hide; after the
+// first the skates stay loose and can be carried on, after the second the body turns kinematic and the
+// ObjectToPick goes.
 //
 // Pickable (interactable): a copy of Partcicle where it stands, then it hides. No task step.
 //
@@ -24,7 +28,7 @@
 //   {"type": "Pickable", "Partcicle": {"ref": 9}}
 // The object needs a trigger volume (for the character) and, to drop, a Rigidbody with a solid
 // collider; a drop zone needs a trigger collider tagged "DropZone".
-// Main thread only. Depends on the engine scene, physics and ui, audio, player/interaction.
+// Main thread only. Depends on the engine scene, physics and ui, audio, player/interaction, player/tutorial.
 #pragma once
 
 #include "player/interaction/i_interactables.h"
@@ -81,7 +85,19 @@ public:
     int32_t Count = 0; // deliveries so far
 
     void onTriggerEnter(hb::Collider& other) override;
+    void onTriggerExit(hb::Collider& other) override;
+    void onDisable() override;
     void kinematicDelay();
+
+private:
+    // Run-time state; a copy of the skates starts without it.
+    struct Live {
+        hb::Ref<hb::SceneObject> zone; // the drop zone the skates are in, if any
+        int inside = 0;                // how many of the skates' colliders are in it
+        Live() = default;
+        Live(const Live&) {}
+        Live& operator=(const Live&) { return *this; }
+    } live_;
 };
 
 class Pickable : public hb::Behaviour, public I_interactables {

@@ -5,6 +5,8 @@
 //   /missing   404
 #pragma once
 
+#include "../support/loopback_server.h"
+
 #include <httplib.h>
 
 #include <atomic>
@@ -42,12 +44,8 @@ public:
 
     // False when no port could be bound or the server did not come up.
     bool start() {
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        if (port_ <= 0) return false;
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 500 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return server_.is_running();
+        port_ = listenOnLoopback(server_, thread_);
+        return port_ > 0;
     }
     void stop() {
         stopping_ = true;

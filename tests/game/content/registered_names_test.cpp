@@ -23,7 +23,6 @@ namespace {
 
 // Subsystems whose types are not in the build yet. Remove a name when its type lands.
 const std::set<std::string> kNotBuiltYet = {
-    "DestinationFinderManager", "Door", "TutorialHandler",
 };
 
 std::string readText(const fs::path& p) {

@@ -123,7 +123,10 @@ TEST_P(LoadingRoutes, FirstSetFlagWinsAfterItsDelay) {
     EXPECT_EQ(gm.ChangeToPlayerSelection, r.playerAfter);
     runSeconds(r.delay - 0.1);
     EXPECT_EQ(sceneName(), "Loading");
-    runSeconds(0.25);
+    // Then the target shows as soon as its background load is built (a few frames for the big
+    // Gameplay scene).
+    for (int frame = 0; frame < 300 && sceneName() == "Loading"; ++frame)
+        frames(1);
     EXPECT_EQ(sceneName(), r.target);
 }
 

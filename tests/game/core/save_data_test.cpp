@@ -116,10 +116,20 @@ TEST_P(BadStoredData, KeepsValuesWarnsOnceAndKeepsTheStoredText) {
     EXPECT_EQ(countLog(hb::LogLevel::Warning, std::string("\"") + c.key + "\""), 1);
     EXPECT_EQ(countLog(hb::LogLevel::Warning, c.problem), 1);
     EXPECT_EQ(sceneName(), "Boot");
-    runSeconds(11); // first-run defaults and the road to a menu
+    const bool milestones = std::string(c.key) == "GameAnalytics";
+    if (milestones) {
+        // Until the boot's first-loading milestone (3 s) nothing changes the record.
+        runSeconds(2.5);
+        PersistentDataManager::instance->SaveGameAnalyticsData();
+        EXPECT_EQ(store().getString(c.key), c.text);
+    }
+    runSeconds(milestones ? 8.5 : 11); // first-run defaults and the road to a menu
     EXPECT_TRUE(sceneName() == "MainMenu" || sceneName() == "MainMenuTutorial") << sceneName();
     engine->runQuitHooks();
-    EXPECT_EQ(store().getString(c.key), c.text);
+    if (milestones) // the first visits reported since are play: their save replaces the damaged text
+        EXPECT_NE(store().getString(c.key).find("\"FirstLoading\":true"), std::string::npos);
+    else
+        EXPECT_EQ(store().getString(c.key), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -160,8 +160,11 @@ TEST_F(LevelOutcome, AHoldInTheTutorialEndsTheCutSceneAfterItsFullLength) {
     EXPECT_TRUE(f.timeline->object().activeSelf()) << "6 s counted from the hold, not from the start";
     runSeconds(0.2);
     EXPECT_FALSE(f.timeline->object().activeSelf());
-    // The tutorial is not in this build: the resolver said so once when the names were checked.
+    // The scene's tutorial took the hand-over: its character is out and the skip button gone.
     EXPECT_EQ(countLog(hb::LogLevel::Warning, "no TutorialHandler"), 0);
+    ASSERT_NE(engine->findByPath("Cat"), nullptr);
+    EXPECT_TRUE(engine->findByPath("Cat")->activeSelf());
+    EXPECT_FALSE(engine->findByPath("TutorialCanvas/SkipBtn")->activeSelf());
 }
 
 TEST_F(LevelOutcome, TestPlayableHoldsItsTimelineOnce) {

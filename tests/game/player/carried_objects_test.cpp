@@ -174,6 +174,73 @@ TEST_F(CarriedObjects, RollerSkatesCountTheirFirstTwoDeliveriesAndNoMore) {
     EXPECT_TRUE(zone->activeSelf()) << "DropZoneActive keeps the zone after the second delivery";
 }
 
+// The skates of level 15 carry both behaviours. Each row is one thing the player does, in
+// order, and what the level and the skates show after it: one task step per delivery, the skates
+// carriable again after the first, settled after the second, and nothing further after that.
+TEST_F(CarriedObjects, SkatesCarryBothBehavioursAndEachDeliveryIsOneTaskStep) {
+    playLevel(15);
+    hb::SceneObject* second = solid("SecondZone", {-8, 0.5f, 0}, {2, 1, 2}, true);
+    second->setTag("DropZone");
+    ObjectToPick* pick = carryable("Skates", 5);
+    hb::SceneObject& skates = pick->object();
+    auto* counter = skates.addComponent<RollerScates>();
+    frames(1);
+    const int task = gh->CurrentCheckPoint;
+    enum Act { Pick, DropInFirst, DropInSecond, DropBeside, Settle };
+    struct Row {
+        const char* what;
+        Act act;
+        int steps;      // task steps since the start
+        bool carriable; // the ObjectToPick is still on the skates
+        bool kinematic;
+    };
+    const Row rows[] = {
+        {"first pick-up: a task step, no win", Pick, 1, true, false},
+        {"dropped into the first zone: one step, not two", DropInFirst, 2, true, false},
+        {"a second later they still lie loose", Settle, 2, true, false},
+        {"picked up again: no step", Pick, 2, true, false},
+        {"dropped beside the zones: nothing", DropBeside, 2, true, false},
+        {"picked up once more", Pick, 2, true, false},
+        {"dropped into the second zone: the second delivery", DropInSecond, 3, true, false},
+        {"a second later they settle for good", Settle, 3, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        switch (row.act) {
+        case Pick:
+            ASSERT_NE(skates.getComponent<ObjectToPick>(), nullptr);
+            skates.getComponent<ObjectToPick>()->OnInteract();
+            break;
+        case DropInFirst:
+        case DropInSecond:
+        case DropBeside:
+            mouth->transform.localPosition = {row.act == DropInFirst    ? 0.0f
+                                              : row.act == DropInSecond ? -8.0f
+                                                                        : 4.0f,
+                                              0.6f, 0};
+            ui->DropButton->setActive(true); // as a drop zone (or none, beside them) left it
+            dropButton();
+            frames(3);
+            break;
+        case Settle:
+            runSeconds(1.2);
+            break;
+        }
+        EXPECT_EQ(gh->CurrentCheckPoint, task + row.steps);
+        EXPECT_EQ(skates.getComponent<ObjectToPick>() != nullptr, row.carriable);
+        EXPECT_EQ(skates.getComponent<hb::Rigidbody>()->isKinematic, row.kinematic);
+        if (row.act == Pick) {
+            EXPECT_FALSE(ui->AlreadyWonOrLost) << "a pick-up wins nothing in level 15";
+        }
+    }
+    EXPECT_EQ(counter->Count, 2);
+    skates.setActive(false);
+    skates.transform.localPosition = {0, 0.5f, 0};
+    skates.setActive(true);
+    frames(2);
+    EXPECT_EQ(gh->CurrentCheckPoint, task + 3) << "a third entry counts nothing";
+}
+
 TEST_F(CarriedObjects, AZoneWithoutATriggerAndAnObjectWithoutReachAreNamedOnce) {
     playLevel(15);
     hb::SceneObject* bare = engine->createObject("BareZone", yard);

@@ -4,6 +4,7 @@
 
 #include "player/layer_mask.h"
 #include "player/level_calls.h"
+#include "player/tutorial/tutorial_handler.h"
 
 #include "engine/scene/registry.h"
 
@@ -196,32 +197,24 @@ TEST_F(PlayerTest, AJumpTakesOffAQuarterSecondAfterTheKeyAndASecondPressDoesNoth
     EXPECT_TRUE(c.mc->isGrounded) << "and the cat is back down";
 }
 
-// The tutorial's screen as the character sees it: a hook it installs when it wakes.
-struct TutorialProbe : hb::Behaviour {
-    int advances = 0;
-    void awake() override {
-        player::levelHooks().tutorialFirstJump.install(this, [this] { ++advances; });
-    }
-    void onDestroy() override { player::levelHooks().tutorialFirstJump.clear(this); }
-};
-
 TEST_F(PlayerTest, TheFirstJumpInTheTutorialAdvancesItExactlyOnce) {
-    auto* tutorial = engine->createObject("Tutorial")->addComponent<TutorialProbe>();
+    auto* tutorial = engine->createObject("Tutorial")->addComponent<TutorialHandler>();
     floor();
     Cat c = cat();
     c.mc->InMainMenu = true;
     frames(2);
-    EXPECT_EQ(tutorial->advances, 0) << "nothing before the jump";
+    EXPECT_EQ(tutorial->ControllsIndex, 0) << "nothing before the jump";
     press(hb::KeyCode::Space);
     frames(1);
-    EXPECT_EQ(tutorial->advances, 1);
+    EXPECT_EQ(tutorial->ControllsIndex, 1);
+    EXPECT_EQ(tutorial->BlackImageIndex, 0) << "no cover images in this scene: nothing to remove";
     EXPECT_FALSE(c.mc->InMainMenu);
     runSeconds(1.5); // landed, the lock is over
     ASSERT_FALSE(c.mc->jumpInProgress());
     press(hb::KeyCode::Space);
     frames(1);
     EXPECT_TRUE(c.mc->jumpInProgress());
-    EXPECT_EQ(tutorial->advances, 1) << "later jumps leave the tutorial alone";
+    EXPECT_EQ(tutorial->ControllsIndex, 1) << "later jumps leave the tutorial alone";
 }
 
 TEST_F(PlayerTest, JumpIsRefusedInTheAirOutOfWater) {

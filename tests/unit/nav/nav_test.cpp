@@ -241,3 +241,35 @@ TEST_F(NavScene, LoadedTwiceBakesOnce) {
     Application::setDataDir(previous);
     fs::remove_all(dir);
 }
+
+// A volume over the gap: closed (flags 0) nothing crosses it, paths nor agents; opened, the
+// agent already on its way takes the gap at once.
+TEST_F(NavTest, AVolumeClosesAndOpensTheGapForPathsAndAgents) {
+    SceneObject* gap = engine.createObject("Gap");
+    gap->transform.localPosition = {0, 0, 4};
+    auto* way = gap->addComponent<NavMeshVolume>();
+    way->center = {0, 1, 0};
+    way->size = {0.8f, 2, 2.2f};
+    way->setFlags(0);
+    NavMeshAgent* a = agent("Walker", {-5, 0, -3});
+    a->speed = 3.5f;
+    frames(1);
+    ASSERT_TRUE(a->isOnNavMesh());
+    EXPECT_GT(way->polygonCount(), 0) << "the gap baked as polygons of its own";
+    std::vector<Vec3> corners;
+    EXPECT_NE(nav().calculatePath({-5, 0, -3}, {5, 0, -3}, corners), NavStatus::Ok) << "closed";
+    ASSERT_TRUE(a->setDestination({5, 0, -3}));
+    for (int i = 0; i < 60 * 6; ++i) {
+        frames(1);
+        ASSERT_LT(a->transform().position().x, 0.0f) << "frame " << i << ": the agent crossed a closed gap";
+    }
+    way->setFlags(1);
+    EXPECT_EQ(nav().calculatePath({-5, 0, -3}, {5, 0, -3}, corners), NavStatus::Ok) << "open";
+    frames(60 * 8);
+    EXPECT_LT(glm::length(a->transform().position() - Vec3(5, a->transform().position().y, -3)), 0.3f)
+        << "the agent went through once it opened";
+    // A rebake keeps the flags the volume holds.
+    way->setFlags(0);
+    ASSERT_EQ(surface->build(), NavStatus::Ok);
+    EXPECT_NE(nav().calculatePath({-5, 0, -3}, {5, 0, -3}, corners), NavStatus::Ok);
+}

@@ -59,6 +59,16 @@ protected:
                 return sink.write(chunk.data(), chunk.size());
             });
         });
+        s.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
+        });
+        s.Post("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo"); });
+        s.Post("/slow", [](const httplib::Request&, httplib::Response& res) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!releaseSlow_ && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            res.set_content("late", "text/plain");
+        });
         port_ = s.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
         thread_ = new std::thread([] { server_->listen_after_bind(); });
@@ -120,6 +130,30 @@ TEST_F(HttpGetTest, SlowServerTimesOutPromptly) {
     EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
     // Generous bound: the point is "about the time-out", not "whenever the server answers".
     EXPECT_LT(took, std::chrono::milliseconds(2000));
+}
+
+TEST_F(HttpGetTest, PostSendsItsBodyAndTakesNoRedirect) {
+    const HttpResult r = httpPost(url("/echo"), R"({"events":[]})", "application/json", 2000);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.body, R"(application/json|{"events":[]})");
+
+    // A redirected POST would come back as a GET: the answer is not taken for a delivery.
+    const HttpResult moved = httpPost(url("/moved"), "x", "text/plain", 2000);
+    EXPECT_FALSE(moved.ok);
+    EXPECT_EQ(moved.status, 302);
+    EXPECT_FALSE(httpPost("file:///etc/hostname", "x", "text/plain", 2000).ok);
+}
+
+TEST_F(HttpGetTest, ACancelledPostEndsBeforeItsTimeOut) {
+    std::atomic<bool> cancel = false;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        cancel = true;
+    });
+    const HttpResult r = httpPost(url("/slow"), "x", "text/plain", 60000, &cancel);
+    canceller.join();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "cancelled"); // not "timed out after 60000 ms"
 }
 
 TEST_F(HttpGetTest, BodyCap) {

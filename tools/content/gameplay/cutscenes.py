@@ -41,5 +41,15 @@ def build_cutscenes(P):
     cut("EndCut_M0L2", [(0, [6.5, 2.2, 12], [22, -45, 0]), (4, [5.5, 1.6, 16.5], [18, -80, 0])])
     # Laundry won: the washing in the garden.
     cut("EndCut_M1L1", [(0, [10, 2.0, 21.5], [10, 0, 0]), (4, [13, 1.7, 24], [8, -45, 0])])
+    # Vase Smash won: down on the pieces on the living-room rug.
+    cut("EndCut_M0L18", [(0, [16.2, 2.0, 2.6], [24, 55, 0]), (3.5, [17.4, 1.3, 3.4], [30, 60, 0])])
+    # Roller Skates: along the hallway to the skates by the front door.
+    cut("StartCut_M0L15", [(0, [11.5, 2.2, 16.5], [12, 180, 0]), (3, [11.5, 1.4, 8.5], [16, 180, 0])])
+    # Pool Party won: over the water.
+    cut("EndCut_M0L6", [(0, [17.5, 2.2, 23.0], [25, 35, 0]), (4, [20.0, 1.4, 24.2], [18, 20, 0])])
+    # Spring Cleaning: down the hall into the dusty living room.
+    cut("StartCut_M1L3", [(0, [11.5, 2.2, 1.0], [12, 0, 0]), (2, [12.5, 2.0, 4.5], [14, 90, 0]),
+                          (4, [18.0, 2.4, 4.5], [20, 110, 0])])
+    # The Last Chore won: from the hall out through the patio door over the garden.
+    cut("EndCut_M1L4", [(0, [11.5, 1.9, 16.0], [8, 0, 0]), (4, [11.5, 2.8, 19.6], [16, 0, 0])])
     return root
-

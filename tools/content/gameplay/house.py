@@ -5,7 +5,7 @@ the house (z 20..36), a front path south of it. docs/house.md has the map.
 P collects the objects other parts of the scene refer to, by name; T maps template short names
 to their content paths."""
 
-from .model import add, empty, obj, use
+from .model import add, empty, obj, r, use
 from .shapes import M, box, mat, mr, shape
 
 
@@ -164,25 +164,61 @@ def prop_templates(T):
     tpl("cage", cage)
 
 
-# ---- doors: a hinge at one jamb, the leaf hanging from it -----------------------------------
+# ---- doors: a frame round the opening, the leaf hanging from its hinge ------------------------
+
+GLASS, WOODEN, GARAGE, MAIN, TUCK = 0, 1, 2, 3, 4  # Door_State
+OPEN_TAG = "AlreadyOpen_Or_Locked"
 
 
-def door(name, hinge_pos, yaw, width, height, m, open_angle=0, trigger_depth=1.2, thick=0.05,
-         with_trigger=True, collider=False, slide=0.0):
-    """A door object: its root at the hinge, the leaf along local +X. open_angle turns the leaf
-    about the hinge (negative opens into the room on the -Z side); slide moves it along +X."""
-    leaf = obj("Leaf", [width / 2 + slide, height / 2, 0], None, [width, height, thick],
-               [mr(m)] + ([{"type": "BoxCollider"}] if collider else []))
-    hinge = obj("Hinge", rot=[0, open_angle, 0], children=[leaf])
-    kids = [hinge]
-    trig = None
-    if with_trigger:
-        trig = obj("Trigger", [width / 2, 1.0, 0], None, [width, 2.0, trigger_depth],
-                   [{"type": "BoxCollider", "isTrigger": True}], layer="Interactable")
-        kids.append(trig)
-    d = obj(name, hinge_pos, [0, yaw, 0], None, None, kids)
-    return d, trig
-
+def door(name, hinge_pos, yaw, width, height, m, kind, open_pose, start_open=False, thick=0.05,
+         trigger_depth=0.7, frame=True, handle=True, triggers_active=True, doorway=True, **door_fields):
+    """A Door: the root at the hinge (turned YAW), a frame round the opening, a Doorway volume
+    that closes the opening to the opponent while the door is shut, and the leaf (DoorObject),
+    which hangs from the hinge along local +X on a kinematic body. The leaf's first two children
+    are the trigger volumes in front of and behind it, each carrying the door's Door; then come
+    the panel and the handle. OPEN_POSE is the Door's OpenDoorAxis (local Euler degrees, a world
+    rotation for the main door, a local position for the garage door). START_OPEN puts the leaf
+    at that pose already opened. Returns (root, [trigger objects])."""
+    opened = start_open and kind != GARAGE
+    leaf_rot = list(open_pose) if opened and kind != MAIN else None
+    if start_open and kind == MAIN:
+        leaf_rot = [open_pose[0], open_pose[1] - yaw, open_pose[2]]
+    leaf_pos = list(open_pose) if start_open and kind == GARAGE else None
+    triggers = []
+    for side, z in (("Front", -1), ("Back", 1)):
+        t = obj("Trigger" + side, [width / 2, min(1.0, height / 2), z * (trigger_depth / 2 + thick / 2)], None, None,
+                [{"type": "BoxCollider", "isTrigger": True,
+                  "size": [width + 0.2, min(2.0, height), trigger_depth]}],
+                layer="Interactable", tag="Untagged" if start_open else "Interactable",
+                active=None if triggers_active else False)
+        triggers.append(t)
+    panel = shape("Panel", [width / 2, height / 2, 0], [width, height, thick], M[m] if isinstance(m, str) else m)
+    kids = triggers + [panel]
+    if handle:
+        knob_x = width - 0.1 if width > 0.5 else width - 0.06
+        knob_y = min(1.0, height * 0.55)
+        kids.append(empty("Handle", [knob_x, knob_y, 0], children=[
+            shape("KnobFront", [0, 0, -thick / 2 - 0.03], [0.07, 0.07, 0.06], M["steel"], "sphere"),
+            shape("KnobBack", [0, 0, thick / 2 + 0.03], [0.07, 0.07, 0.06], M["steel"], "sphere")]))
+    leaf = obj("Leaf", leaf_pos, leaf_rot, None, [
+        {"type": "BoxCollider", "center": [width / 2, height / 2, 0], "size": [width, height, thick]},
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False}], kids,
+        tag=OPEN_TAG if start_open else None)
+    fields = dict(OpenDoorAxis=list(open_pose), DoorObject=r(leaf), DoorState=kind)
+    fields.update(door_fields)
+    for t in triggers:
+        t["components"].append(dict({"type": "Door"}, **fields))
+    parts = []
+    if frame:
+        f = 0.06
+        parts = [shape("JambL", [-f / 2, height / 2, 0], [f, height + f, WALL_T + 0.06], M["trim"]),
+                 shape("JambR", [width + f / 2, height / 2, 0], [f, height + f, WALL_T + 0.06], M["trim"]),
+                 shape("Lintel", [width / 2, height + f / 2, 0], [width + 2 * f, f, WALL_T + 0.06], M["trim"])]
+    if doorway:
+        parts.append(obj("Doorway", comps=[{"type": "NavMeshVolume", "center": [width / 2, 1.0, 0],
+                                            "size": [width, 2.0, 0.6]}]))
+    root = obj(name, hinge_pos, [0, yaw, 0], None, None, parts + [leaf])
+    return root, triggers
 
 
 def task_marker_template(T):
@@ -278,31 +314,38 @@ def build_house(P):
     P["WindowGlass"] = glass
     add(walls, glass, box("WindowSill", [19, 0.9, 0.1], [2.1, 0.05, 0.3], "trim", "Ground"))
 
-    # Doors. Room doors stand open into their rooms; the main and garage doors are shut.
+    # Doors. The room doors and the glass patio doors stand open (opened already); the main
+    # door, the garage door and the hall door of the garage are shut; the shed's door is stuck
+    # ajar (a door that never moves).
     doors = empty("Doors")
     triggers = []
+    P["DoorTriggers"] = {}
 
-    def room_door(nm, hinge, yaw, open_angle):
-        d, t = door(nm, hinge, yaw, DOOR_W, DOOR_H, M["wood_mid"], open_angle)
+    def put_door(nm, *args, **kw):
+        d, ts = door(nm, *args, **kw)
         add(doors, d)
-        triggers.append(t)
+        triggers.extend(ts)
         P[nm] = d
+        P["DoorTriggers"][nm] = ts
         return d
 
-    room_door("GarageHallDoor", [9, 0, 4.0], -90, -85)
+    def room_door(nm, hinge, yaw, open_angle, start_open=True):
+        return put_door(nm, hinge, yaw, DOOR_W, DOOR_H, "wood_mid", WOODEN, [0, open_angle, 0], start_open)
+
+    room_door("GarageHallDoor", [9, 0, 4.0], -90, -85, start_open=False)
     room_door("KitchenDoor", [9, 0, 14.0], -90, -85)
     room_door("LivingDoor", [14, 0, 4.0], -90, 85)
     room_door("BathroomDoor", [14, 0, 15.0], -90, 85)
     room_door("StudyDoor", [24, 0, 6.0], -90, 85)
     room_door("BedroomDoor", [21.5, 0, 10], 0, -85)
-    md, mt = door("MainDoor", [11.0, 0, 0], 0, 1.3, 2.2, M["red"], 0, collider=True)
-    add(md["children"][0], shape("Knob", [1.1, 1.0, 0.06], [0.08, 0.08, 0.08], M["yellow"]))
-    gd, gt = door("GarageDoor", [1.5, 0, 0], 0, 5.0, 2.3, M["white"], 0, collider=True, thick=0.08)
-    pd, pt = door("PatioDoor", [10.5, 0, 20], 0, 1.0, 2.2, M["glass"], 0, slide=0.95, thick=0.04)
-    sd, st = door("ShedDoor", [2.6, 0, 29], 0, 1.0, 2.0, M["wood_dark"], -80)
-    add(doors, md, gd, pd, sd)
-    triggers += [mt, gt, pt, st]
-    P.update(MainDoor=md, GarageDoor=gd, PatioDoor=pd, ShedDoor=sd)
+    # The main door turns into the hallway (a world rotation); the garage door lifts.
+    put_door("MainDoor", [11.0, 0, 0], 0, 1.3, 2.2, "red", MAIN, [0, -90, 0])
+    put_door("GarageDoor", [1.5, 0, 0], 0, 5.0, 2.3, "white", GARAGE, [0, 2.15, 0], thick=0.08)
+    # Two glass leaves, hinged at the outer jambs, open out into the garden.
+    put_door("PatioDoorL", [10.5, 0, 20], 0, 1.0, 2.2, M["glass"], GLASS, [0, -95, 0], True, thick=0.04)
+    put_door("PatioDoorR", [12.5, 0, 20], 180, 1.0, 2.2, M["glass"], GLASS, [0, 95, 0], True, thick=0.04)
+    put_door("ShedDoor", [2.6, 0, 29], 0, 1.0, 2.0, "wood_dark", TUCK, [0, -80, 0], True)
+    P["MainDoorTrigger"] = P["DoorTriggers"]["MainDoor"]
     P["AllDoorTriggers"] = triggers
     add(house, doors)
     return house
@@ -449,17 +492,28 @@ def build_garden(P, T):
     P["Treadmill"] = g["children"][-1]
     add(g, use(T["cage"], "Cage", [28.5, 0, 31.5], [0, 180, 0]))
     P["Cage"] = g["children"][-1]
+    # The toy-truck box: a crate with a small wooden door in front (a tuck-box Door: opening it
+    # drops the toy truck's tailgate and ends the level). Its triggers are shown only by the
+    # level made for it. The box's own animator swings the whole door assembly ("Door").
+    truck = empty("ToyTruck", [0, 0.63, 0], comps=[
+        {"type": "Animator", "controller": "door_swing", "enabled": False}], children=[
+        shape("Cab", [0.15, 0.08, 0], [0.14, 0.12, 0.16], M["yellow"]),
+        shape("Bed", [-0.06, 0.06, 0], [0.28, 0.07, 0.18], M["red"]),
+        shape("WheelF", [0.15, 0.02, 0], [0.06, 0.2, 0.06], M["tyre"], "cylinder", [90, 0, 0]),
+        shape("WheelB", [-0.1, 0.02, 0], [0.06, 0.2, 0.06], M["tyre"], "cylinder", [90, 0, 0]),
+        empty("Door", [-0.2, 0.03, 0.09], children=[
+            shape("Tailgate", [0, 0.04, 0], [0.02, 0.08, 0.18], M["red"])])])
+    tuck_door, tuck_triggers = door("Door", [-0.45, 0, 0.37], 0, 0.9, 0.56, "wood_mid", WOODEN, [0, -95, 0],
+                                    thick=0.03, trigger_depth=0.6, frame=False, triggers_active=False,
+                                    doorway=False, Tuckbox=True, Tuck=r(truck))
     truck_box = empty("ToyTruckBox", [7.0, 0, 22.2], [0, 20, 0], comps=[
         {"type": "Animator", "controller": "door_swing", "enabled": False}], children=[
         box("Crate", [0, 0.3, 0], [0.9, 0.6, 0.7], "wood_light"),
         box("CrateTop", [0, 0.61, 0], [0.9, 0.02, 0.7], "wood_light", "Ground"),
-        empty("Door", [0.45, 0, 0.36], children=[
-            box("Panel", [-0.45, 0.3, 0], [0.9, 0.56, 0.03], "wood_mid", collider=False, static=False)]),
-        empty("ToyTruck", [0, 0.63, 0], children=[
-            shape("Cab", [0.15, 0.08, 0], [0.14, 0.12, 0.16], M["yellow"]),
-            shape("Bed", [-0.06, 0.06, 0], [0.28, 0.07, 0.18], M["red"]),
-            shape("WheelF", [0.15, 0.02, 0], [0.06, 0.2, 0.06], M["tyre"], "cylinder", [90, 0, 0]),
-            shape("WheelB", [-0.1, 0.02, 0], [0.06, 0.2, 0.06], M["tyre"], "cylinder", [90, 0, 0])])])
+        tuck_door, truck])
+    P["ToyTruck"] = truck
+    P["TuckBoxDoorTriggers"] = tuck_triggers
+    P["AllDoorTriggers"].extend(tuck_triggers)
     add(g, truck_box)
     P["ToyTruckBox"] = truck_box
     # Garden table and umbrella on the patio.

@@ -64,6 +64,10 @@ def build_hud(P):
     hint = button("HintButton", rt((1, 1), (1, 1), (1, 1), (-160, -28), (112, 112)), "?",
                   [click(), ucall(P, "OpenHintPanel")], BLUE, 64)
     P["HintBtn"] = hint
+    # The path hint: a guide walks from in front of the character to the current task.
+    guide = button("GuideButton", rt((1, 1), (1, 1), (1, 1), (-292, -28), (112, 112)), "\u2192",
+                   [click(), call(P["DestinationFinderManager"], "DestinationFinder", "DestinationFinderManager")],
+                   "#5fb25a", 64)
 
     # Objective: the instruction box (closable) and the small button that reopens it.
     obj_text = label("ObjectiveText", rt((0, 0), (1, 1), (0.5, 0.5), (0, -22), (-60, -76)),
@@ -93,6 +97,7 @@ def build_hud(P):
         return o
 
     door_locked = hint_text("DoorLockedText", "The door is locked!", 180, "#ffd27a")
+    door_locked["components"].append({"type": "HideAfter", "seconds": 2.5})  # shown anew on every use
     jump_text = hint_text("JumpText", "Jump! Tap the jump button", 180)
     jump_text["components"].append({"type": "HideAfter", "seconds": 3})  # a hint, not a fixture
     aggr = hint_text("AGGGRR_DoorLockedText", "Grrr... locked. Find another way!", 320, "#ffd27a")
@@ -227,7 +232,7 @@ def build_hud(P):
                [click(), ucall(P, "CloseShopPanel")], "#a89a8a", 44))
     P["ShopPanel"] = sp
 
-    add(hud, coins, gems, timer, objective, pause, hint, door_locked, jump_text, aggr, trig, skip_cut,
+    add(hud, coins, gems, timer, objective, pause, hint, guide, door_locked, jump_text, aggr, trig, skip_cut,
         render_panel, friends_card, start_panel, pause_p, win, fail, wv, hp, sh, sp)
     return hud
 

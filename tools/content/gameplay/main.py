@@ -7,23 +7,29 @@ import shutil
 import sys
 import tempfile
 
-from . import scene
+from . import scene, tutorial
+from .levels import LevelError
 from .schema import Schema, SchemaError
 from .writer import Report, build_file, dump
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 
 
-# Folders of content/ whose every file the generator writes.
+# Folders of content/ whose every file the generator writes, and its scenes.
 OWNED_FOLDERS = ("templates/characters", "templates/props", "templates/ui")
+SCENES = ("scenes/Gameplay.json", "scenes/MainMenuTutorial.json")
 
 
 def generate(schema):
     """{relative path: text} of every file the generator owns, and the report."""
     report = Report()
-    objects, templates = scene.build()
+    objects, T = scene.build(report.notes)
     files = {"scenes/Gameplay.json": dump({"objects": build_file("scenes/Gameplay.json", objects, schema, report)})}
-    for path, root in sorted(templates.items()):
+    # The tutorial plays in the same house with the same templates.
+    objects = tutorial.build(T, scene.CLIPS)
+    files["scenes/MainMenuTutorial.json"] = dump(
+        {"objects": build_file("scenes/MainMenuTutorial.json", objects, schema, report)})
+    for path, root in sorted(T.files.items()):
         name = "templates/%s.json" % path
         if not name.startswith(tuple(f + "/" for f in OWNED_FOLDERS)):
             report.errors.append("%s: a template outside %s (add its folder to OWNED_FOLDERS)"
@@ -33,10 +39,8 @@ def generate(schema):
 
 
 def owned(folder):
-    """The files under FOLDER that are the generator's: the Gameplay scene and its templates."""
-    out = []
-    if os.path.isfile(os.path.join(folder, "scenes", "Gameplay.json")):
-        out.append("scenes/Gameplay.json")
+    """The files under FOLDER that are the generator's: its scenes and their templates."""
+    out = [s for s in SCENES if os.path.isfile(os.path.join(folder, s))]
     for sub in OWNED_FOLDERS:
         for dirpath, _, names in os.walk(os.path.join(folder, sub)):
             for n in names:
@@ -80,7 +84,13 @@ def main(argv=None):
     except SchemaError as e:
         print("gen_gameplay: %s" % e, file=sys.stderr)
         return 2
-    files, report = generate(schema)
+    try:
+        files, report = generate(schema)
+    except LevelError as e:
+        print("gen_gameplay: %s" % e, file=sys.stderr)
+        return 1
+    for note in report.notes:
+        print(note)
     if report.errors:
         for e in report.errors:
             print("gen_gameplay: %s" % e, file=sys.stderr)

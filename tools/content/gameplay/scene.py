@@ -7,6 +7,7 @@ from .cutscenes import build_cutscenes
 from .house import build_furniture, build_garden, build_house, prop_templates, task_marker_template
 from .hud import add_ui_manager, build_hud, build_player_canvas
 from .model import Record, Templates, add, empty, mask, obj, r, rl
+from .shapes import M, shape
 from .widgets import ui_templates
 
 CLIPS = ["MainMenuClip", "GamePlayClip", "GenericButtonClick", "LockButtonClick", "LevelFailedClip",
@@ -27,6 +28,26 @@ def scene_lights_and_cameras():
     return sun, overview, nav
 
 
+def guidance(P):
+    """The path hint's manager and its guide: a glowing orb that walks the navmesh, pulsing, with a
+    trail of sparkles. The guide is a hidden object the manager copies."""
+    orb = obj("Orb", [0, 0.35, 0], comps=[{"type": "BlendShapes", "shapes": "pulse"},
+                                          {"type": "BlendShapesHandler", "Speed": [8, 0, 5]}], children=[
+        shape("Shape", [0, 0, 0], [0.22, 0.22, 0.22], M["marker"], "sphere", shadows=False)])
+    trail = obj("Trail", [0, 0.3, 0], [-90, 0, 0], comps=[
+        {"type": "ParticleEmitter", "rate": 30, "lifetime": 0.8, "speed": 0.4, "spread": 180, "size": 0.07,
+         "gravity": -0.3, "color": [1, 0.9, 0.4, 0.9], "endColor": [1, 0.7, 0.2, 0], "additive": True}])
+    guide = obj("Guide", active=False, comps=[
+        {"type": "NavMeshAgent", "speed": 2.5, "acceleration": 12, "angularSpeed": 360, "stoppingDistance": 0.3,
+         "radius": 0.2, "height": 0.6, "avoidance": False},
+        {"type": "DestinationFinder"}], children=[orb, trail])
+    manager = P["DestinationFinderManager"]
+    manager["components"] = [{"type": "DestinationFinderManager", "destinationFinderPrefab": r(guide),
+                              "player": r(P["Cat"])}]
+    add(manager, guide)
+    return manager
+
+
 def gameplay_handler(P, timer, pcanvas):
     modes = [
         Record("Modes", ModeThingsToActive=rl([P["CatNextBtn"], P["CatBadge"]]), levels=P["LevelRecords"][0]),
@@ -43,9 +64,10 @@ def gameplay_handler(P, timer, pcanvas):
             "CutCamCamera": r(P["Cuts"]["StartCut_M0L1"]["children"][0]), "CurrentCheckPoint": 0}
 
 
-def build():
-    """The scene's root objects and the templates (path -> root object)."""
-    P = {}  # objects other parts refer to, by name
+def build(notes=None):
+    """The scene's root objects and the templates (Templates: .files maps path -> root object).
+    NOTES, a list, gets the lines a person should see (levels not laid out yet)."""
+    P = levels.Places()  # objects other parts refer to, by name
     T = Templates()
     ui_templates(T)
     prop_templates(T)
@@ -54,6 +76,7 @@ def build():
 
     handler = obj("GameplayHandler")
     P["GameplayHandler"] = handler
+    P["DestinationFinderManager"] = obj("DestinationFinderManager")
     audio = obj("AudioClipsSource", comps=[dict(type="AudioClipsSource", **{c: c for c in CLIPS})])
     sun, overview, nav = scene_lights_and_cameras()
     world = empty("World")
@@ -67,5 +90,8 @@ def build():
     add_ui_manager(P, hud)
     timer = obj("TimeHandler", active=False, comps=[{"type": "TimeHandler", "check": True}])
     handler["components"] = [gameplay_handler(P, timer, pcanvas)]
-    objects = [audio, handler, timer, sun, overview, nav, world, routes, cuts, level_root, chars, hud, pcanvas]
-    return objects, T.files
+    if notes is not None and P.get("LevelsNotLaidOut"):
+        notes.append("levels without task targets yet: " + ", ".join(P["LevelsNotLaidOut"]))
+    objects = [audio, handler, timer, sun, overview, nav, world, routes, cuts, level_root, chars, hud, pcanvas,
+               guidance(P)]
+    return objects, T

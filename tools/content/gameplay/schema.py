@@ -14,12 +14,6 @@ import subprocess
 # Types of later features that content may already use. Keep it short and explicit: a name here
 # is not checked for typos until the binary registers it.
 PENDING = frozenset({
-    # per-level scripts
-    "M0L0_LevelHandler", "M0L4_LevelHandler", "M0L5_LevelHandler",
-    # doors
-    "Door",
-    # guidance, tutorial
-    "DestinationFinder", "DestinationFinderManager", "ActiveLineWise", "BlendShapesHandler", "TutorialHandler",
 })
 
 ARG_KINDS = ("none", "int", "float", "bool", "string")

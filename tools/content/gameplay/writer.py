@@ -19,6 +19,7 @@ class Report:
     def __init__(self):
         self.errors = []
         self.left_out = set()  # pending types left out of the output
+        self.notes = []        # lines for the person running the generator
 
 
 def _arg_fits(kind, arg):

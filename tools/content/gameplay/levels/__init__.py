@@ -8,6 +8,7 @@ from dataclasses import dataclass, field
 from typing import Callable, List, Optional, Tuple
 
 from ..model import Record, add, empty, r, rl, use
+from .walkable import walkable
 
 OPPONENT = ("walks", "talks", "treadmill")  # what the level's opponent does
 
@@ -42,6 +43,25 @@ class Level:
     def __post_init__(self):
         if self.opponent not in OPPONENT:
             raise ValueError("%s: opponent is one of %s, not %r" % (self.title, OPPONENT, self.opponent))
+
+
+class LevelError(Exception):
+    """A level module that cannot be built: one line naming the level and what is wrong."""
+
+
+class MissingObject(KeyError):
+    """A name looked up among the scene's objects (P) that no part of the scene built."""
+
+    def __init__(self, name):
+        super().__init__(name)
+        self.name = name
+
+
+class Places(dict):
+    """The objects parts of the scene refer to, by name; a name nobody built is a MissingObject."""
+
+    def __missing__(self, key):
+        raise MissingObject(key)
 
 
 CAT_LEVELS = 20
@@ -96,13 +116,47 @@ def level_start(level):
     return [x, 0.02, z], [0, yaw, 0]
 
 
+def where(mode, number, level):
+    return "levels/m%dl%d.py (%s)" % (mode, number, level.title)
+
+
+def check_targets(name, level):
+    """Every task has a target on the floor, or (a level not laid out yet) none has one."""
+    x, z, _ = level.start
+    if not walkable(x, z):
+        raise LevelError("%s: the player start (%g, %g) is off the navmesh" % (name, x, z))
+    missing = [i for i, t in enumerate(level.tasks) if t.marker is None]
+    if missing and len(missing) < len(level.tasks):
+        i = missing[0]
+        raise LevelError("%s: task %d %r has no target (marker)" % (name, i, level.tasks[i].text))
+    for i, t in enumerate(level.tasks):
+        if t.marker is not None and not walkable(*t.marker):
+            raise LevelError("%s: task %d's target (%g, %g) is off the navmesh" % (name, i, t.marker[0], t.marker[1]))
+    return not missing
+
+
+def named(name, table, what, key):
+    if key is not None and key not in table:
+        raise LevelError("%s: names a missing %s '%s'" % (name, what, key))
+    return table[key] if key is not None else None
+
+
 def build_level(P, T, mode, number, level):
+    name = where(mode, number, level)
+    laid_out = check_targets(name, level)
+    route = named(name, P["Routes"], "route", level.route)
+    for i, p in enumerate(ROUTES.get(level.route, [])):
+        x, z = p[0], p[-2] if len(p) == 4 else p[1]
+        if not walkable(x, z):
+            raise LevelError("%s: waypoint %d (%g, %g) of route '%s' is off the navmesh" % (name, i, x, z, level.route))
+    start_cut = named(name, P["Cuts"], "cut-scene", level.start_cut)
+    end_cut = named(name, P["Cuts"], "cut-scene", level.end_cut)
     lh = empty("M%dL%d" % (mode, number), active=False)
     pos, rot = level_start(level)
     st = empty("PlayerStart", pos, rot)
     add(lh, st)
     groups, targets = [], []
-    if all(t.marker is not None for t in level.tasks):
+    if laid_out:
         tg = empty("Tasks")
         for ti, task in enumerate(level.tasks):
             marker = use(T["task_marker"], "Marker", [task.marker[0], 0, task.marker[1]])
@@ -110,7 +164,12 @@ def build_level(P, T, mode, number, level):
             targets.append(marker)
         add(tg, *groups)
         add(lh, tg)
-    props = level.props(P, T, lh) if level.props else Props()
+    else:
+        P.setdefault("LevelsNotLaidOut", []).append("m%dl%d" % (mode, number))
+    try:
+        props = level.props(P, T, lh) if level.props else Props()
+    except MissingObject as e:
+        raise LevelError("%s: names a missing object '%s'" % (name, e.name)) from None
     record = Record(
         "Levels",
         TasksDescription=[t.text for t in level.tasks],
@@ -118,12 +177,12 @@ def build_level(P, T, mode, number, level):
         ThingsToActive=rl(props.shown),
         StartObjective=level.objective,
         PlayerPos=r(st),
-        EnemyWayPoints=rl(P["Routes"][level.route]),
+        EnemyWayPoints=rl(route),
         IsWalking=level.opponent == "walks",
         IsTalking=level.opponent == "talks",
         IsOnTreadmill=level.opponent == "treadmill",
-        StartCutCam=r(P["Cuts"][level.start_cut]) if level.start_cut else None,
-        EndCutCam=r(P["Cuts"][level.end_cut]) if level.end_cut else None,
+        StartCutCam=r(start_cut),
+        EndCutCam=r(end_cut),
         LevelHandler=r(lh),
         Time=float(level.time),
         DestinationTarget=rl(targets),
@@ -145,3 +204,12 @@ def build_levels(P, T):
             records.append(record)
         P["LevelRecords"][mode] = records
     return root
+
+
+def task_group(lh, index):
+    """The content group of task INDEX of the level whose root is LH (shown only while that task
+    is current), for a props() builder to put the task's own objects in."""
+    for child in lh.get("children", []):
+        if child["name"] == "Tasks":
+            return child["children"][index]
+    raise ValueError("%s has no task groups (every task needs a marker)" % lh["name"])

@@ -3,6 +3,7 @@
 from . import Level, Props, Task
 from ..model import add, empty, r
 from ..shapes import mat, shape
+from .spots import reached, sparkle, task_group
 
 
 def fish_shapes():
@@ -22,7 +23,9 @@ def props(P, T, lh):
         {"type": "Rigidbody", "mass": 0.4},
         {"type": "ObjectToPick", "ObjectInCatMouth": r(mouth_fish)}], children=fish_shapes())
     fish["tag"] = "Interactable"
-    add(lh, fish)
+    inside = sparkle("KitchenSparkle", [7.2, 0.6, 14.6])
+    add(lh, fish, inside)
+    add(task_group(lh, 0), reached("IntoTheKitchen", (7.2, 14.6), (1.2, 1.0, 1.6), inside))
     return Props(pickable=fish)
 
 
@@ -32,9 +35,8 @@ LEVEL = Level(
     start=(11.3, 14.55, -90),
     objective="Something smells delicious in the kitchen...",
     tasks=[
-        Task("Sneak into the kitchen.", marker=(6.8, 14.6)),
-        Task("Jump onto the stool, then onto the counter.", marker=(1.6, 18.4)),
-        Task("Steal the fish!", marker=(2.7, 18.6)),
+        Task("Sneak into the kitchen.", marker=(7.2, 14.6)),
+        Task("The fish is on the counter. Steal it!", marker=(2.7, 18.6)),
     ],
     route="Treadmill",
     opponent="treadmill",

@@ -2,6 +2,7 @@
 their behaviours, gems, and a level's own on-screen buttons (a small canvas under the level's
 root, so the buttons exist only while the level is played)."""
 
+from . import MissingObject
 from ..model import Call, add, call, empty, later, obj, r
 from ..shapes import M, shape
 from ..widgets import image, label, rt, ui
@@ -15,11 +16,12 @@ def click(P):
 
 
 def task_group(lh, index):
-    """The group of task INDEX under the level root LH (built by the level package)."""
+    """The group of task INDEX under the level root LH (built by the level package); a group
+    that is not there fails the level's build with one line naming it."""
     for child in lh.get("children", []):
-        if child["name"] == "Tasks":
+        if child["name"] == "Tasks" and 0 <= index < len(child.get("children", [])):
             return child["children"][index]
-    raise ValueError("%s has no task groups (give every task a marker)" % lh["name"])
+    raise MissingObject("%s/Tasks/Task%d (give every task a marker)" % (lh["name"], index))
 
 
 def volume(name, pos, size, comps, tag=None, active=None, children=None, enabled=True):
@@ -78,3 +80,22 @@ def step_button(name, slot, caption, calls, delay=0):
         if c["type"] == "Button":
             c["onClick"].append(call(btn, "OnInteract", "Disactive"))
     return btn
+
+
+def reached(name, pos, size, shows=None, delay=0.0):
+    """A walk-in volume (no tag: entering it is the step) whose ObjectActive shows SHOWS and
+    finishes the current task. It fires on every entry, so it belongs in its task's group."""
+    x, z = pos[0], pos[-1]
+    y = pos[1] if len(pos) == 3 else size[1] / 2
+    comp = {"type": "ObjectActive", "UpdateCheckPoint": True, "Delay": delay}
+    if shows is not None:
+        comp["ObjectToActive"] = r(shows)
+    return volume(name, [x, y, z], size, [comp])
+
+
+def sparkle(name, pos):
+    """A brief burst of light where a step was done (what a walk-in shows)."""
+    return empty(name, list(pos), [-90, 0, 0], active=False, comps=[
+        {"type": "ParticleEmitter", "rate": 0, "burst": 36, "lifetime": 0.9, "speed": 1.5, "spread": 60,
+         "size": 0.07, "gravity": 1, "color": [1, 0.9, 0.4, 1], "endColor": [1, 0.6, 0.3, 0], "additive": True,
+         "loop": False}])
