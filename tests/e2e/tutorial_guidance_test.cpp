@@ -51,8 +51,8 @@ press-key 113
 wait 0.5
 expect @TutorialHandler ControllsIndex 5
 expect TutorialCanvas/DropButton active false
-hold-key 304 3
 hold-axis Vertical 1 3
+press-key 304
 wait 3
 expect TutorialCanvas/Congratulations active true
 expect PlayerCanvas:Canvas enabled false
@@ -110,6 +110,7 @@ wait 5
 tap HUDCanvas/GameplayObjectivePanel/Objectivepennel/SkipBtn
 wait 0.5
 expect-absent Guide
+dump Levels/CatMode/M0L2/Tasks/Task0/Marker
 tap HUDCanvas/GuideButton
 wait-frames 2
 dump Guide
@@ -122,14 +123,16 @@ quit
 )");
     auto r = runGame({"--headless", "--data-dir", d.path(), "--level", "0:2", "--script", file});
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto target = e2e::dumpedPosition(r.out, "Levels/CatMode/M0L2/Tasks/Task0/Marker", 0);
     const auto start = e2e::dumpedPosition(r.out, "Guide", 0);
     const auto end = e2e::dumpedPosition(r.out, "Guide", 1);
-    ASSERT_TRUE(start && end) << r.out;
-    // One metre in front of the cat (at 11.3, 14.55, facing west), then within a metre of the
-    // kitchen marker at (6.8, 14.6), on the other side of the kitchen door.
+    ASSERT_TRUE(target && start && end) << r.out;
+    // One metre in front of the cat (at 11.3, 14.55, facing west, in the hallway), then within a
+    // metre of the kitchen marker, on the other side of the kitchen door.
     EXPECT_NEAR((*start)[0], 10.3, 0.2);
     EXPECT_NEAR((*start)[2], 14.55, 0.2);
-    EXPECT_LT(std::hypot((*end)[0] - 6.8, (*end)[2] - 14.6), 1.0);
+    EXPECT_LT((*target)[0], 9) << "the target is in the kitchen";
+    EXPECT_LT(std::hypot((*end)[0] - (*target)[0], (*end)[2] - (*target)[2]), 1.0);
 }
 
 } // namespace

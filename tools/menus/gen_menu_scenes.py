@@ -430,7 +430,7 @@ def shop_cat():
 
 def shop_scene_objects():
     cam = {"id": ui.ids.next(), "name": "ShopCamera", "tag": "MainCamera", "position": [0, 0.62, -2.4],
-           "rotation": [4, 0, 0], "components": [{"type": "Camera", "fieldOfView": 32, "nearClipPlane": 0.05,
+           "rotation": [4, 0, 0], "components": [{"type": "Camera", "fieldOfView": 32, "fitAspect": 1.2, "nearClipPlane": 0.05,
                                                     "farClipPlane": 30, "clearColor": "#ffd49a"}]}
     sun = {"id": ui.ids.next(), "name": "Sun", "rotation": [50, -30, 0], "components": [
         {"type": "Light", "color": "#fff0d8", "intensity": 1.1, "ambientColor": [0.55, 0.5, 0.5, 1],

@@ -8,7 +8,8 @@
 
 namespace hb {
 
-NullAudioDevice::NullAudioDevice(Mixer& mixer) : mixer_(mixer), scratch_(2 * kScratchFrames) {}
+NullAudioDevice::NullAudioDevice(Mixer& mixer, bool measureLevels)
+    : mixer_(mixer), scratch_(measureLevels ? 2 * kScratchFrames : 0), measureLevels_(measureLevels) {}
 
 void NullAudioDevice::advance(double seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) return;
@@ -17,6 +18,15 @@ void NullAudioDevice::advance(double seconds) {
     const auto whole = static_cast<int64_t>(std::floor(pendingFrames_ + 1e-6));
     if (whole <= 0) return;
     pendingFrames_ -= static_cast<double>(whole);
+    if (!measureLevels_) {
+        for (int64_t left = whole; left > 0;) {
+            const int n = static_cast<int>(std::min<int64_t>(left, INT32_MAX));
+            mixer_.advance(n);
+            left -= n;
+        }
+        frames_ += whole;
+        return;
+    }
     for (int64_t left = whole; left > 0;) {
         const int n = static_cast<int>(std::min<int64_t>(left, kScratchFrames));
         mixer_.mix(scratch_.data(), n);
@@ -68,8 +78,8 @@ void SdlAudioDevice::callback(void* user, uint8_t* stream, int bytes) {
 
 std::unique_ptr<AudioDevice> openAudioDevice(Mixer& mixer, bool headless) {
     if (headless) {
-        logInfo("audio: headless run, mixing into the null device");
-        return std::make_unique<NullAudioDevice>(mixer);
+        logInfo("audio: headless run, the null device keeps the voices' time without mixing");
+        return std::make_unique<NullAudioDevice>(mixer, false);
     }
     std::string error;
     if (auto dev = SdlAudioDevice::open(mixer, error)) {

@@ -28,7 +28,9 @@ public:
 
 class NullAudioDevice final : public AudioDevice {
 public:
-    explicit NullAudioDevice(Mixer& mixer);
+    // MEASURELEVELS off: nobody listens (a headless run), so the voices only move on in time
+    // (Mixer::advance) and the sources' levels are not measured.
+    explicit NullAudioDevice(Mixer& mixer, bool measureLevels = true);
     const char* kind() const override { return "null"; }
     // Mixes SECONDS (>= 0; negative or NaN is ignored) of audio. Fractions of a frame carry
     // over to the next call, so 60 calls of 1/60 s mix exactly kAudioSampleRate frames.
@@ -41,6 +43,7 @@ private:
     std::vector<float> scratch_;
     double pendingFrames_ = 0;
     int64_t frames_ = 0;
+    bool measureLevels_ = true;
 };
 
 class SdlAudioDevice final : public AudioDevice {

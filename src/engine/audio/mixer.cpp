@@ -51,6 +51,22 @@ bool renderVoice(const AudioClip& clip, int64_t& position, bool loop, float gain
     return true;
 }
 
+// What renderVoice does to the voice's place in its clip, without the samples.
+bool skipVoice(const AudioClip& clip, int64_t& position, bool loop, int64_t frames) {
+    const int64_t length = clip.frames();
+    if (length <= 0) return false;
+    if (position >= length) {
+        if (!loop) return false;
+        position = 0;
+    }
+    if (!loop) {
+        position += frames;
+        return position < length;
+    }
+    position = (position + frames) % length;
+    return true;
+}
+
 } // namespace
 
 Mixer::Mixer() = default;
@@ -307,6 +323,28 @@ void Mixer::mix(float* stereoOut, int frames) {
         mixChunk(stereoOut + 2 * done, n);
         done += n;
     }
+    framesMixed_ += frames;
+}
+
+void Mixer::advance(int frames) {
+    if (frames <= 0) return;
+    std::lock_guard lock(mutex_);
+    for (uint32_t index = 0; index < sources_.size(); ++index) {
+        Source& s = sources_[index];
+        if (!s.alive) continue;
+        s.levels.lastPeak = 0;
+        s.levels.lastSoundedFrames = 0;
+        if (s.playing && s.clip && !skipVoice(*s.clip, s.position, s.loop, frames)) {
+            s.playing = false;
+            s.position = 0;
+        }
+    }
+    for (OneShot& o : oneShots_) {
+        // mix() walks one-shots by their live source only.
+        if (!o.active || o.sourceIndex >= sources_.size() || !sources_[o.sourceIndex].alive) continue;
+        if (!skipVoice(*o.clip, o.position, false, frames)) o.active = false;
+    }
+    lastOutputPeak_ = 0;
     framesMixed_ += frames;
 }
 

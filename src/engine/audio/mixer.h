@@ -105,6 +105,11 @@ public:
     // Output is soft-clipped into -1..1. Called by the audio device thread; allocation-free.
     void mix(float* stereoOut, int frames);
 
+    // Moves every voice on by FRAMES as mix() would (audio time, loops, voices that end) without
+    // rendering them, for a run nobody listens to. The levels are not measured: last-call peaks
+    // and sounded frames read 0, totals do not grow.
+    void advance(int frames);
+
     // Audio time: frames rendered so far / kAudioSampleRate.
     double secondsMixed() const;
     // Largest |sample| written by the last mix() call, after clipping.

@@ -39,23 +39,23 @@ constexpr int kGroupMoving = 2;
 
 struct BodyRec;
 
-template <class T>
-inline bool sameBytes(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0; // a fixed small size: compiled to a few compares
-}
-
 // One transform the physics world watches (one that carries a collider or a body, or a parent of
 // one), with its local pose as last seen. Parents come before their children in the table, so one
 // pass in order tells each entry whether it or anything above it moved since the last step.
 struct Watch {
+    // A transform's local pose as one block of bytes (position, rotation, scale back to back).
+    static constexpr size_t kPoseBytes = sizeof(Vec3) + sizeof(Quat) + sizeof(Vec3);
+    static const unsigned char* poseOf(const Transform& t) {
+        return reinterpret_cast<const unsigned char*>(&t.localPosition);
+    }
+
     const Transform* transform = nullptr;
-    uint32_t slot = 0; // the object's handle index (the object may be gone when the table is rebuilt)
-    int parent = -1;   // entry of the parent, -1 at a scene root
+    uint32_t slot = 0;      // the object's handle index (the object may be gone when the table is rebuilt)
+    int parent = -1;        // entry of the parent, -1 at a scene root
+    int firstCollider = -1; // first collider on this transform (index in the world's list), then nextOnWatch
     bool seen = false;
     bool moved = true;
-    Vec3 pos{0};
-    Quat rot{1, 0, 0, 0};
-    Vec3 scale{1};
+    unsigned char pose[kPoseBytes];
 };
 
 struct ColliderRec {
@@ -68,7 +68,8 @@ struct ColliderRec {
     Vec3 offset{0};                          // scaled centre, object space
     Vec3 lastPos{0};                         // object pose last given to Bullet
     Quat lastRot{1, 0, 0, 0};
-    int watch = -1; // entry in the transform watch; -1: not watched yet, always look
+    int watch = -1;       // entry in the transform watch; -1: not watched yet, always look
+    int nextOnWatch = -1; // next collider on the same transform
     bool inWorld = false;
     bool controller = false;
 
@@ -139,7 +140,8 @@ struct PhysicsWorld::Impl {
     // object changes parent. Comparing local poses as bytes, not floats, is cheaper, and a -0 that
     // compares unequal only costs a re-place.
     std::vector<detail::Watch> watches;
-    std::vector<int> watchOfHandle; // watch entry by object handle index, -1 when not watched
+    std::vector<int> watchOfHandle;  // watch entry by object handle index, -1 when not watched
+    std::vector<int> movedColliders; // of this step, by index in colliders, in that order
     bool watchesStale = true;
     uint64_t watchedHierarchy = 0;
     int watchOf(const Transform& t);

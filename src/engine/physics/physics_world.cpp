@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace hb {
 
@@ -435,28 +437,46 @@ void PhysicsWorld::Impl::rebuildWatches() {
     for (const detail::Watch& w : watches)
         watchOfHandle[w.slot] = -1;
     watches.clear();
-    for (auto& r : colliders)
-        r->watch = watchOf(r->collider->transform());
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderRec& r = *colliders[i];
+        r.watch = watchOf(r.collider->transform());
+        detail::Watch& w = watches[size_t(r.watch)];
+        r.nextOnWatch = w.firstCollider;
+        w.firstCollider = int(i);
+    }
     for (auto& b : bodies)
         b->watch = watchOf(b->body->transform());
+    if (!watches.empty()) {
+        const Transform& t = *watches.front().transform;
+        const auto at = [&](const void* p) {
+            return static_cast<const char*>(p) -
+                   static_cast<const char*>(static_cast<const void*>(&t.localPosition));
+        };
+        HB_ASSERT_MSG(at(&t.localRotation) == sizeof(Vec3) &&
+                          at(&t.localScale) == sizeof(Vec3) + sizeof(Quat),
+                      "the transform watch reads a local pose as one block");
+    }
     watchesStale = false;
     watchedHierarchy = SceneObject::hierarchyVersion();
 }
 
 void PhysicsWorld::Impl::refreshWatches() {
     if (watchesStale || watchedHierarchy != SceneObject::hierarchyVersion()) rebuildWatches();
+    movedColliders.clear();
     for (detail::Watch& w : watches) {
-        const Transform& t = *w.transform;
-        bool self = !w.seen || !detail::sameBytes(t.localPosition, w.pos) ||
-                    !detail::sameBytes(t.localRotation, w.rot) || !detail::sameBytes(t.localScale, w.scale);
+        const unsigned char* pose = detail::Watch::poseOf(*w.transform);
+        const bool self = !w.seen || std::memcmp(pose, w.pose, detail::Watch::kPoseBytes) != 0;
         if (self) {
             w.seen = true;
-            w.pos = t.localPosition;
-            w.rot = t.localRotation;
-            w.scale = t.localScale;
+            std::memcpy(w.pose, pose, detail::Watch::kPoseBytes);
         }
         w.moved = self || (w.parent >= 0 && watches[size_t(w.parent)].moved);
+        if (w.moved)
+            for (int c = w.firstCollider; c >= 0; c = colliders[size_t(c)]->nextOnWatch)
+                movedColliders.push_back(c);
     }
+    // In the order of the list, as a walk over all of them would have re-placed them.
+    std::sort(movedColliders.begin(), movedColliders.end());
 }
 
 void PhysicsWorld::objectDestroyed(SceneObject& o) {
@@ -469,10 +489,9 @@ void PhysicsWorld::objectDestroyed(SceneObject& o) {
 
 void PhysicsWorld::Impl::syncBefore() {
     refreshWatches();
-    for (auto& up : colliders) {
-        ColliderRec& r = *up;
+    for (int i : movedColliders) { // walls and furniture are usually not among them
+        ColliderRec& r = *colliders[size_t(i)];
         if (!r.own || !r.inWorld) continue;
-        if (!moved(r.watch)) continue; // the usual case for walls and furniture
         const Transform& t = r.collider->transform();
         const Vec3 p = t.position();
         const Quat q = objectRotation(r);

@@ -49,8 +49,15 @@ Mat4 Camera::viewMatrix() const {
     return cameraViewMatrix(transform().position(), transform().rotation());
 }
 
+float Camera::verticalFov(float aspect) const {
+    if (!(fitAspect > 0) || !(aspect > 0) || aspect >= fitAspect) return fieldOfView;
+    const float halfTan =
+        std::tan(glm::radians(std::clamp(fieldOfView, 1.f, 179.f)) * 0.5f) * fitAspect / aspect;
+    return std::min(150.f, glm::degrees(2.f * std::atan(halfTan)));
+}
+
 Mat4 Camera::projectionMatrix(float aspect) const {
-    return perspectiveMatrix(fieldOfView, aspect, nearClipPlane, farClipPlane);
+    return perspectiveMatrix(verticalFov(aspect), aspect, nearClipPlane, farClipPlane);
 }
 
 Vec3 Camera::worldToScreenPoint(const Vec3& world, float width, float height) const {
@@ -64,6 +71,7 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world, float width, float height) co
 using hb::Camera;
 HB_TYPE(Camera) {
     t.field("fieldOfView", &Camera::fieldOfView);
+    t.field("fitAspect", &Camera::fitAspect);
     t.field("nearClipPlane", &Camera::nearClipPlane);
     t.field("farClipPlane", &Camera::farClipPlane);
     t.field("clearColor", &Camera::clearColor);

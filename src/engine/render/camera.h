@@ -17,7 +17,11 @@ class Transform;
 
 class Camera : public Behaviour {
 public:
-    float fieldOfView = 60;     // vertical, degrees
+    float fieldOfView = 60; // vertical, degrees
+    // > 0: on a screen narrower than this aspect (width / height: a phone held upright), the
+    // vertical field of view widens so the picture keeps the width it has at this aspect and a
+    // model framed for landscape still fits across. 0: the vertical field of view holds.
+    float fitAspect = 0;
     float nearClipPlane = 0.3f; // metres
     float farClipPlane = 1000;  // metres
     Color clearColor{0.19f, 0.30f, 0.47f, 1};
@@ -38,6 +42,8 @@ public:
 
     Mat4 viewMatrix() const;
     Mat4 projectionMatrix(float aspect) const;
+    // The vertical field of view (degrees) drawn at ASPECT, after fitAspect.
+    float verticalFov(float aspect) const;
     // Pixels from the bottom-left of a WIDTH × HEIGHT screen; z = metres in front of the camera
     // (negative: behind it, x and y then meaningless).
     Vec3 worldToScreenPoint(const Vec3& world, float width, float height) const;

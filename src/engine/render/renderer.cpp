@@ -881,7 +881,8 @@ void Renderer::Frame::gatherRenderers() {
     std::vector<MeshRenderer*> renderers;
     Engine::current().findObjectsOfType(renderers);
     const float tanHalfFov =
-        cam ? std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.f, 179.f)) * 0.5f) : 1.f;
+        cam ? std::tan(glm::radians(std::clamp(cam->verticalFov(float(W) / float(H)), 1.f, 179.f)) * 0.5f)
+            : 1.f;
     for (MeshRenderer* mr : renderers)
         if (mr->enabled()) addRenderer(*mr, tanHalfFov);
 

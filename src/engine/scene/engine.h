@@ -103,8 +103,9 @@ public:
     std::shared_ptr<AsyncSceneLoad> loadSceneAsync(std::string_view name);
     // Loads now, outside the frame (boot and tests). Returns false when the file fails.
     bool loadSceneImmediate(std::string_view name);
-    // Objects built per frame by background loads.
-    int asyncObjectsPerFrame = 150;
+    // Objects built per frame by background loads. 400 builds the Gameplay scene with every
+    // level (about 2,100 objects, some 5 ms of work a frame) in 6 frames, 100 ms at 60 a second.
+    int asyncObjectsPerFrame = 400;
 
     // Time -----------------------------------------------------------------------------------
     Clock& clock() { return clock_; }

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace hb {
@@ -50,10 +51,20 @@ void GlyphCache::setFontPaths(std::string regular, std::string bold) {
 
 void GlyphCache::resetAtlas(int size) {
     atlas_.width = atlas_.height = size;
-    atlas_.rgba.assign(size_t(size) * size_t(size) * 4, 0);
-    // White with zero alpha, so filtering at glyph edges never pulls in black.
-    for (size_t i = 0; i < atlas_.rgba.size(); i += 4)
-        atlas_.rgba[i] = atlas_.rgba[i + 1] = atlas_.rgba[i + 2] = 255;
+    // White with zero alpha, so filtering at glyph edges never pulls in black. One pixel, then
+    // copies of what is filled so far: a byte loop over the 4 MB atlas was a fifth of start-up.
+    const size_t bytes = size_t(size) * size_t(size) * 4;
+    std::vector<uint8_t>& px = atlas_.rgba;
+    px.resize(bytes);
+    if (bytes >= 4) {
+        px[0] = px[1] = px[2] = 255;
+        px[3] = 0;
+        for (size_t done = 4; done < bytes;) {
+            const size_t n = std::min(done, bytes - done);
+            std::memcpy(px.data() + done, px.data(), n);
+            done += n;
+        }
+    }
     ++atlas_.version;
     shelfX_ = shelfY_ = 1;
     shelfH_ = 0;

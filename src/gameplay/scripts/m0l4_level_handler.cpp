@@ -1,6 +1,7 @@
 #include "gameplay/scripts/m0l4_level_handler.h"
 
 #include "gameplay/scripts/garage_doors.h"
+#include "gameplay/scripts/script_refs.h"
 #include "gameplay/ui_manager.h"
 
 #include "engine/scene/registry.h"
@@ -8,8 +9,10 @@
 using gameplay::scripts::lockGarageDoors;
 
 void M0L4_LevelHandler::start() {
+    gameplay::warnUnsetRefs(*this, {{"GarageDoorTrigger1", GarageDoorTrigger1.isValid()},
+                                    {"GarageDoorTrigger2", GarageDoorTrigger2.isValid()},
+                                    {"KeyyInCatMouth", KeyyInCatMouth.isValid()}});
     lockGarageDoors(*this, GarageDoorTrigger1, GarageDoorTrigger2, true, true);
-    gameplay::scripts::warnIfUnset(*this, KeyyInCatMouth, "KeyyInCatMouth", "the key stays in the mouth");
 }
 
 void M0L4_LevelHandler::CheckPoint(int c) {

@@ -1,11 +1,14 @@
 #include "gameplay/scripts/m0l5_level_handler.h"
 
 #include "gameplay/scripts/garage_doors.h"
+#include "gameplay/scripts/script_refs.h"
 #include "gameplay/ui_manager.h"
 
 #include "engine/scene/registry.h"
 
 void M0L5_LevelHandler::start() {
+    gameplay::warnUnsetRefs(*this, {{"GarageDoorTrigger1", GarageDoorTrigger1.isValid()},
+                                    {"GarageDoorTrigger2", GarageDoorTrigger2.isValid()}});
     gameplay::scripts::lockGarageDoors(*this, GarageDoorTrigger1, GarageDoorTrigger2, true, true);
 }
 

@@ -3,14 +3,13 @@
 // the end cut-scene, whether the outcome is decided, the opponent and the character in use, its
 // generic interaction button), the HUD ("UIManager": its interact and drop buttons, the result
 // panels, the gem tally, the jump hint, the virtual stick, the locked-door notice) and the
-// opponent's patrol ("mypatrol"). The player library sits below the level controller and the HUD, so those two
-// install their calls here when they wake and clear them when they go (screenHooks()); the player
-// library needs none of their headers and the arrows stay one way.
-// The opponent sits beside the player, so its calls go by registered type and method name through
-// the engine's resolver (each declared once, checked when the game boots); the tutorial is part of
-// the player library and is called directly (player/tutorial). A screen that is absent, or whose
-// calls were installed by an object since destroyed, makes a call do nothing (with a debug line),
-// and a query reads as "none" — fixture scenes and the tutorial run without most of them.
+// opponent's patrol ("mypatrol"). The player library sits below the level controller and the HUD, so those
+// two install their calls here when they wake and clear them when they go (screenHooks()); the player library
+// needs none of their headers and the arrows stay one way. The opponent sits beside the player, so its calls
+// go by registered type and method name through the engine's resolver (each declared once, checked when the
+// game boots); the tutorial is part of the player library and is called directly (player/tutorial). A screen
+// that is absent, or whose calls were installed by an object since destroyed, makes a call do nothing (with a
+// debug line), and a query reads as "none" — fixture scenes and the tutorial run without most of them.
 //
 //   auto& c = player::level::screenHooks().controller;           // in GameplayHandler::awake
 //   c.install(this, {.nextCheckpoint = [this](float d) { OnNextCheckpoint(d); }, ...});

@@ -50,17 +50,11 @@ void TutorialHandler::start() {
 
 void TutorialHandler::update() {
     // The run exercise counts tiring runs only, which the on-screen run button makes; a keyboard
-    // player's Shift holds that button while the exercise is on.
+    // player's Shift presses that button while the exercise is on. Like the button's, the run
+    // lasts until the stick is let go.
     if (!OneTime || finished_) return;
-    MovementController* mc = movement();
-    if (!mc) return;
-    if (hb::Input::getKey(MovementController::kRunKey)) {
-        mc->RunTrue();
-        shiftRun_ = true;
-    } else if (shiftRun_) {
-        mc->RunFalse();
-        shiftRun_ = false;
-    }
+    if (hb::Input::getKeyDown(MovementController::kRunKey))
+        if (MovementController* mc = movement()) mc->RunTrue();
 }
 
 MovementController* TutorialHandler::movement() const {
@@ -182,11 +176,7 @@ void TutorialHandler::finish() {
     show(FireWroksParticles, true);
     if (hb::Canvas* c = canvas.get()) c->setEnabled(false);
     invoke("MainPanelDelay", kMainMenuDelay);
-    if (MovementController* mc = movement()) {
-        mc->CanControll = false;
-        if (shiftRun_) mc->RunFalse();
-    }
-    shiftRun_ = false;
+    if (MovementController* mc = movement()) mc->CanControll = false;
     audio::playEffect(&AudioClipsSource::LevelSuccessClip);
 }
 

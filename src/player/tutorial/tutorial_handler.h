@@ -11,7 +11,8 @@
 // The run exercise ends the tutorial: the first frame the stamina bar is below 0.7 the
 // congratulation and fireworks show, the controls go, and 8 s later the main menu loads. The
 // skip button leaves at once. A keyboard's Shift presses the run button during the run exercise
-// (Shift alone runs without tiring, so it could never finish it).
+// (Shift alone runs without tiring, so it could never finish it); the run lasts until the stick
+// is let go, as the button's does.
 //
 // The content sets Objectives, ImgaesToActive, ControllsToActive in step order, and Exercises:
 // per step the object that exercise needs (the zone, the character, the cheese...). A step whose
@@ -99,5 +100,4 @@ private:
     bool OneTime = false;   // the drop exercise has been counted
     bool finished_ = false; // the congratulation is up
     bool skipping_ = false; // inside skipMissingExercise
-    bool shiftRun_ = false; // Shift holds the run button
 };

@@ -35,6 +35,19 @@ protected:
             t.push_back("Task " + std::to_string(t.size()));
     }
     hb::SceneObject* levelRoot() { return lvl().LevelHandler.get(); }
+    // Cat level LEVEL with N tasks and its garage script SCRIPT on the level's root, given the
+    // front and back trigger of the garage door.
+    template <class Script>
+    Script* garageLevel(int level, int n, Door*& one, Door*& two) {
+        load(0, level);
+        tasks(n);
+        one = doorTrigger("GarageDoorFront");
+        two = doorTrigger("GarageDoorBack");
+        auto* script = levelRoot()->addComponent<Script>();
+        script->GarageDoorTrigger1 = &one->object();
+        script->GarageDoorTrigger2 = &two->object();
+        return script;
+    }
     hb::SceneObject* notice() {
         hb::SceneObject* n = ui->DoorLockedText.get();
         if (!n) {
@@ -74,14 +87,9 @@ TEST_F(DoorLevelScripts, CatLevelZeroWithTwoTasksIsOverAtOnce) {
 }
 
 TEST_F(DoorLevelScripts, CatLevelFourOpensTheGarageAtTaskFourAndTakesTheKeyAtFive) {
-    load(0, 4);
-    tasks(7);
-    Door* one = doorTrigger("GarageDoor");
-    Door* two = doorTrigger("GarageHallDoor");
+    Door *one = nullptr, *two = nullptr;
+    auto* script = garageLevel<M0L4_LevelHandler>(4, 7, one, two);
     hb::SceneObject* key = engine->createObject("KeyInMouth");
-    auto* script = levelRoot()->addComponent<M0L4_LevelHandler>();
-    script->GarageDoorTrigger1 = &one->object();
-    script->GarageDoorTrigger2 = &two->object();
     script->KeyyInCatMouth = key;
     hb::SceneObject* drop = engine->createObject("DropButton");
     ui->DropButton = drop;
@@ -101,13 +109,8 @@ TEST_F(DoorLevelScripts, CatLevelFourOpensTheGarageAtTaskFourAndTakesTheKeyAtFiv
 }
 
 TEST_F(DoorLevelScripts, CatLevelFiveSaysTheDoorsAreLockedAtTaskOne) {
-    load(0, 5);
-    tasks(4);
-    Door* one = doorTrigger("GarageDoor");
-    Door* two = doorTrigger("GarageHallDoor");
-    auto* script = levelRoot()->addComponent<M0L5_LevelHandler>();
-    script->GarageDoorTrigger1 = &one->object();
-    script->GarageDoorTrigger2 = &two->object();
+    Door *one = nullptr, *two = nullptr;
+    garageLevel<M0L5_LevelHandler>(5, 4, one, two);
     hb::SceneObject* shown = notice();
     frames(1);
     EXPECT_TRUE(one->Locked && two->Locked);
@@ -127,15 +130,14 @@ TEST_F(DoorLevelScripts, AnUnsetReferenceIsOneWarningNamingTheObjectAndTheLevelP
     script->GarageDoorTrigger2 = &two->object();
     frames(1);
     const std::string where = levelRoot()->path();
-    EXPECT_EQ(log.count("GarageDoorTrigger1 is not set"), 1);
-    EXPECT_EQ(log.count("KeyyInCatMouth is not set"), 1);
+    EXPECT_EQ(log.count("GarageDoorTrigger1, KeyyInCatMouth not set"), 1) << "one warning for both";
     EXPECT_TRUE(log.contains(where));
     EXPECT_TRUE(two->Locked) << "the door that is set is still locked";
     for (int k = 0; k < 5; ++k)
         gh->OnNextCheckpoint(0);
     EXPECT_EQ(gh->CurrentCheckPoint, 5);
     EXPECT_FALSE(two->Locked);
-    EXPECT_EQ(log.count("GarageDoorTrigger1 is not set"), 1) << "said once";
+    EXPECT_EQ(log.count("not set"), 1) << "said once";
 }
 
 } // namespace

@@ -212,3 +212,30 @@ TEST_F(TutorialTest, TheDoneButtonShowsTheCongratulationAndLoadsTheMainMenuTwoSe
 }
 
 } // namespace
+
+namespace {
+
+// The real tutorial scene with its cheese taken out: the pick-up and the drop are skipped, and the
+// tutorial still ends in the main menu.
+class TutorialScene : public hbtest::GameTest {};
+
+TEST_F(TutorialScene, WithoutItsCheeseThePickUpAndDropAreSkippedAndItStillEnds) {
+    ASSERT_TRUE(engine->loadSceneImmediate("MainMenuTutorial"));
+    engine->destroy(engine->findByPath("Exercises/Cheese"));
+    runSeconds(7);
+    TutorialHandler* t = TutorialHandler::instance.get();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(engine->findByPath("Cat")->activeSelf()) << "the intro handed the cat over";
+    for (int exercise = 0; exercise < 3; ++exercise) { // the ring, the first jump, the table
+        t->NextControllActive();
+        t->NextBlackImage();
+    }
+    EXPECT_EQ(t->ControllsIndex, 5) << "straight to the run";
+    EXPECT_TRUE(t->dropCounted());
+    EXPECT_EQ(countLog(hb::LogLevel::Warning, "is missing from the scene"), 2);
+    t->StaminaFillImage->setFillAmount(0.5f);
+    runSeconds(8.2);
+    EXPECT_EQ(sceneName(), "MainMenu");
+}
+
+} // namespace

@@ -182,5 +182,45 @@ TEST_F(MixerTest, HistoryRecordsEachVoiceStartWithMixerTime) {
     EXPECT_EQ(mixer.history().size(), static_cast<size_t>(Mixer::kHistoryCapacity));
 }
 
+// A run nobody listens to only moves the voices on: after the same steps, the same voices play at
+// the same places, loops wrap and ended voices stop, as if every frame had been mixed.
+TEST(MixerAdvance, KeepsTheVoicesTimeAsMixingWould) {
+    ClipRef music = flatClip("music", 0.3);
+    ClipRef ding = flatClip("ding", 0.05);
+    ClipRef tone = flatClip("tone", 0.2);
+    Mixer mixed, advanced;
+    struct Voices {
+        AudioSourceId looped, once, shots;
+    };
+    auto setUp = [&](Mixer& m) {
+        Voices v{m.createSource(), m.createSource(), m.createSource()};
+        m.setClip(v.looped, music);
+        m.setLoop(v.looped, true);
+        m.play(v.looped);
+        m.setClip(v.once, tone);
+        m.play(v.once);
+        m.playOneShot(v.shots, ding);
+        m.playOneShot(v.shots, tone);
+        return v;
+    };
+    const Voices a = setUp(mixed), b = setUp(advanced);
+    const int steps[] = {735, 1024, 1, 2205, 13230, 735, 8820, 441};
+    std::vector<float> out(2 * 13230);
+    for (int frames : steps) {
+        mixed.mix(out.data(), frames);
+        advanced.advance(frames);
+        SCOPED_TRACE(frames);
+        EXPECT_DOUBLE_EQ(advanced.secondsMixed(), mixed.secondsMixed());
+        for (auto [x, y] : {std::pair{a.looped, b.looped}, {a.once, b.once}, {a.shots, b.shots}}) {
+            EXPECT_EQ(advanced.isPlaying(y), mixed.isPlaying(x));
+            EXPECT_DOUBLE_EQ(advanced.playbackSeconds(y), mixed.playbackSeconds(x));
+        }
+    }
+    EXPECT_TRUE(advanced.isPlaying(b.looped));
+    EXPECT_FALSE(advanced.isPlaying(b.once));
+    EXPECT_FALSE(advanced.isPlaying(b.shots));
+    EXPECT_EQ(advanced.levels(b.looped).lastPeak, 0.0f) << "nothing measured";
+}
+
 } // namespace
 } // namespace hb

@@ -48,6 +48,32 @@ TEST_F(CameraTest, PointsProjectWhereTheCameraLooks) {
     EXPECT_NEAR(cam->worldToScreenPoint({0, top, 5}, w, h).y, 720, 0.05f);
 }
 
+// fitAspect: a screen narrower than it keeps the horizontal extent the camera has at fitAspect;
+// wider screens, and cameras without it, keep their vertical field of view.
+TEST(CameraFit, NarrowScreensWidenTheVerticalFieldOfViewToKeepTheWidth) {
+    struct Case {
+        float fitAspect, aspect, expected; // expected vertical fov, degrees
+    } cases[] = {
+        {0, 0.45f, 40},       // off
+        {1.2f, 16.f / 9, 40}, // wider than the fit
+        {1.2f, 1.2f, 40},     // at the fit
+        {1.2f, 0.45f, 2 * glm::degrees(std::atan(std::tan(glm::radians(20.f)) * 1.2f / 0.45f))},
+        {1.2f, 0.01f, 150}, // capped
+    };
+    for (const Case& c : cases) {
+        hb::Camera cam;
+        cam.fieldOfView = 40;
+        cam.fitAspect = c.fitAspect;
+        EXPECT_NEAR(cam.verticalFov(c.aspect), c.expected, 1e-3f) << c.fitAspect << " at " << c.aspect;
+    }
+    // What the fit promises: the horizontal half-extent at the narrow aspect equals the one at fitAspect.
+    hb::Camera cam;
+    cam.fieldOfView = 40;
+    cam.fitAspect = 1.2f;
+    EXPECT_NEAR(std::tan(glm::radians(cam.verticalFov(0.45f)) / 2) * 0.45f,
+                std::tan(glm::radians(20.f)) * 1.2f, 1e-4f);
+}
+
 TEST_F(CameraTest, MainCameraByTagOrFlag) {
     auto* a = engine.createObject("A")->addComponent<hb::Camera>();
     EXPECT_EQ(hb::Camera::main(), nullptr);

@@ -315,8 +315,7 @@ def build_house(P):
     add(walls, glass, box("WindowSill", [19, 0.9, 0.1], [2.1, 0.05, 0.3], "trim", "Ground"))
 
     # Doors. The room doors and the glass patio doors stand open (opened already); the main
-    # door, the garage door and the hall door of the garage are shut; the shed's door is stuck
-    # ajar (a door that never moves).
+    # door and the garage door are shut; the shed's door is stuck ajar (a door that never moves).
     doors = empty("Doors")
     triggers = []
     P["DoorTriggers"] = {}
@@ -329,10 +328,10 @@ def build_house(P):
         P["DoorTriggers"][nm] = ts
         return d
 
-    def room_door(nm, hinge, yaw, open_angle, start_open=True):
-        return put_door(nm, hinge, yaw, DOOR_W, DOOR_H, "wood_mid", WOODEN, [0, open_angle, 0], start_open)
+    def room_door(nm, hinge, yaw, open_angle):
+        return put_door(nm, hinge, yaw, DOOR_W, DOOR_H, "wood_mid", WOODEN, [0, open_angle, 0], True)
 
-    room_door("GarageHallDoor", [9, 0, 4.0], -90, -85, start_open=False)
+    room_door("GarageHallDoor", [9, 0, 4.0], -90, -85)
     room_door("KitchenDoor", [9, 0, 14.0], -90, -85)
     room_door("LivingDoor", [14, 0, 4.0], -90, 85)
     room_door("BathroomDoor", [14, 0, 15.0], -90, 85)
@@ -341,9 +340,9 @@ def build_house(P):
     # The main door turns into the hallway (a world rotation); the garage door lifts.
     put_door("MainDoor", [11.0, 0, 0], 0, 1.3, 2.2, "red", MAIN, [0, -90, 0])
     put_door("GarageDoor", [1.5, 0, 0], 0, 5.0, 2.3, "white", GARAGE, [0, 2.15, 0], thick=0.08)
-    # Two glass leaves, hinged at the outer jambs, open out into the garden.
-    put_door("PatioDoorL", [10.5, 0, 20], 0, 1.0, 2.2, M["glass"], GLASS, [0, -95, 0], True, thick=0.04)
-    put_door("PatioDoorR", [12.5, 0, 20], 180, 1.0, 2.2, M["glass"], GLASS, [0, 95, 0], True, thick=0.04)
+    # Two glass leaves, hinged at the outer jambs, folded right back against the garden wall.
+    put_door("PatioDoorL", [10.5, 0, 20], 0, 1.0, 2.2, M["glass"], GLASS, [0, -170, 0], True, thick=0.04)
+    put_door("PatioDoorR", [12.5, 0, 20], 180, 1.0, 2.2, M["glass"], GLASS, [0, 170, 0], True, thick=0.04)
     put_door("ShedDoor", [2.6, 0, 29], 0, 1.0, 2.0, "wood_dark", TUCK, [0, -80, 0], True)
     P["MainDoorTrigger"] = P["DoorTriggers"]["MainDoor"]
     P["AllDoorTriggers"] = triggers

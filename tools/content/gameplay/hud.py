@@ -288,35 +288,46 @@ def build_hud(P):
     return hud
 
 
-def build_player_canvas(P, players):
+def round_btn(name, pos, size, caption, color, comps, active=True, fs=40):
+    """A round on-screen button at POS from the bottom-right corner."""
+    return ui(name, rt((1, 0), (1, 0), (0.5, 0.5), pos, (size, size)), [image(color, "circle")] + comps, [
+        label("Label", fill_rt(), caption, fs, "#ffffff", bold=True)], active=active)
+
+
+def touch_controls(players, active=True, pad_children=None):
+    """The stick, the look pad, the run and jump buttons and the stamina bar (with its fill) of
+    the character's canvas, as a dict; RUN drives PLAYERS' run operation."""
     knob = ui("Knob", rt((0.5, 0.5), (0.5, 0.5), size=(150, 150)), [image([1, 1, 1, 0.85], "circle", False)])
     stick = ui("Joystick", rt((0, 0), (0, 0), (0.5, 0.5), (270, 270), (340, 340)), [
         image([1, 1, 1, 0.35], "ring"),
         {"type": "VirtualJoystick", "handle": r(knob), "deadZone": 0.1}], [knob])
-    P["joyStick"] = stick
     pad = ui("LookPad", rt((0.38, 0), (1, 0.8), size=(0, 0)), [
-        image([1, 1, 1, 0.0]), {"type": "TouchTrackPad", "unitsPerPixel": 0.1, "smoothing": 0.5}])
-
-    def round_btn(name, pos, size, caption, color, comps, active=True, fs=40):
-        return ui(name, rt((1, 0), (1, 0), (0.5, 0.5), pos, (size, size)), [image(color, "circle")] + comps, [
-            label("Label", fill_rt(), caption, fs, "#ffffff", bold=True)], active=active)
-
+        image([1, 1, 1, 0.0]), {"type": "TouchTrackPad", "unitsPerPixel": 0.1, "smoothing": 0.5}], pad_children,
+        active=None if active else False)
+    off = None if active else False
     run = round_btn("RunButton", (-420, 150), 170, "RUN", [0.95, 0.55, 0.25, 0.85], [
         # The button calls the run operation only: holding the run key as well would let a run
         # go on past an empty stamina bar.
         {"type": "OnScreenButton",
          "onDown": [mcall(p, "RunTrue") for p in players],
-         "onUp": [mcall(p, "RunFalse") for p in players]}])
+         "onUp": [mcall(p, "RunFalse") for p in players]}], active=active)
     jump = round_btn("JumpButton", (-170, 190), 210, "JUMP", [0.35, 0.7, 0.35, 0.85], [
-        {"type": "OnScreenButton", "keyCode": 32}], fs=44)
+        {"type": "OnScreenButton", "keyCode": 32}], fs=44, active=active)
+    fill = ui("Fill", rt((0, 0), (1, 1), size=(-10, -10)), [image("#7fd36b", "pill", False, "horizontal", 1)])
+    stamina = ui("StaminaBar", rt((1, 0), (1, 0), (0.5, 0.5), (-420, 265), (220, 34)),
+                 [image([0.1, 0.08, 0.06, 0.7], "pill", False)], [fill], active=off)
+    return dict(stick=stick, pad=pad, run=run, jump=jump, stamina=stamina, fill=fill)
+
+
+def build_player_canvas(P, players):
+    c = touch_controls(players)
+    stick, pad, run, jump, stamina, fill = c["stick"], c["pad"], c["run"], c["jump"], c["stamina"], c["fill"]
+    P["joyStick"] = stick
     click = ucall(P, "GenericBtnClick")
     interact = round_btn("InteractButton", (-190, 450), 170, "PAW", [0.3, 0.55, 0.85, 0.9],
                          [{"type": "Button", "onClick": [click]}], active=False)
     drop = round_btn("DropButton", (-430, 380), 150, "DROP", [0.8, 0.35, 0.3, 0.9],
                      [{"type": "Button", "onClick": [click]}], active=False, fs=36)
-    fill = ui("Fill", rt((0, 0), (1, 1), size=(-10, -10)), [image("#7fd36b", "pill", False, "horizontal", 1)])
-    stamina = ui("StaminaBar", rt((1, 0), (1, 0), (0.5, 0.5), (-420, 265), (220, 34)),
-                 [image([0.1, 0.08, 0.06, 0.7], "pill", False)], [fill])
     P["StaminaFillImage"] = fill
     item = round_btn("ItemButton", (-640, 150), 150, "TAKE", [0.55, 0.4, 0.8, 0.9],
                      [{"type": "Button", "onClick": [click, ucall(P, "InteracableItems")]}],

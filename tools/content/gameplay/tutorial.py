@@ -13,8 +13,9 @@ The table can only be reached through the gate and only by jumping, so the exerc
 done out of order."""
 
 from .characters import camera_rig, movement, presence
+from .hud import touch_controls
 from .house import build_furniture, build_garden, build_house
-from .model import Call, add, call, empty, inner, mask, obj, r, rl, use
+from .model import Call, add, call, empty, inner, obj, r, rl, use
 from .shapes import M, mat, mr, shape
 from .widgets import button, fill_rt, image, label, rt, ui
 
@@ -104,40 +105,26 @@ def living_room_props(cat_mouth):
 
 def player_canvas(P, cat, handler):
     """The character's controls, hidden until the intro ends; its canvas goes off at the end."""
-    def round_btn(name, pos, size, caption, color, comps, active=False, fs=40):
-        return ui(name, rt((1, 0), (1, 0), (0.5, 0.5), pos, (size, size)), [image(color, "circle")] + comps, [
-            label("Label", fill_rt(), caption, fs, "#ffffff", bold=True)], active=active)
-
-    knob = ui("Knob", rt((0.5, 0.5), (0.5, 0.5), size=(150, 150)), [image([1, 1, 1, 0.85], "circle", False)])
-    stick = ui("Joystick", rt((0, 0), (0, 0), (0.5, 0.5), (270, 270), (340, 340)), [
-        image([1, 1, 1, 0.35], "ring"), {"type": "VirtualJoystick", "handle": r(knob), "deadZone": 0.1}], [knob])
-    pad = ui("LookPad", rt((0.38, 0), (1, 0.8), size=(0, 0)), [
-        image([1, 1, 1, 0.0]), {"type": "TouchTrackPad", "unitsPerPixel": 0.1, "smoothing": 0.5}], [
+    # The stick starts shown: it is step 0's control; the others are revealed step by step.
+    ctl = touch_controls([cat], active=False, pad_children=[
         ui("Hint", rt((0.5, 1), (0.5, 1), (0.5, 1), (0, -10), (520, 64)),
            [image([0.16, 0.11, 0.07, 0.6], "rounded", False)], [
-               label("Text", fill_rt(), "drag here to look around", 34, "#ffffff")])], active=False)
-    run = round_btn("RunButton", (-420, 150), 170, "RUN", [0.95, 0.55, 0.25, 0.85], [
-        {"type": "OnScreenButton", "onDown": [call(cat, "RunTrue", "MovementController")],
-         "onUp": [call(cat, "RunFalse", "MovementController")]}])
-    jump = round_btn("JumpButton", (-170, 190), 210, "JUMP", [0.35, 0.7, 0.35, 0.85], [
-        {"type": "OnScreenButton", "keyCode": 32}], fs=44)
+               label("Text", fill_rt(), "drag here to look around", 34, "#ffffff")])])
     # The character's interact button is the first child of the object it shows.
     interact = ui("InteractButton", rt((1, 0), (1, 0), (0.5, 0.5), (-190, 450), (170, 170)), [], [
         ui("Button", fill_rt(), [image([0.3, 0.55, 0.85, 0.9], "circle"),
                                  {"type": "Button", "onClick": [tcall(handler, "GenericBtnClick")]}], [
             label("Label", fill_rt(), "PAW", 40, "#ffffff", bold=True)])], active=False)
-    fill = ui("Fill", rt((0, 0), (1, 1), size=(-10, -10)), [image("#7fd36b", "rounded", False, "horizontal", 1)])
-    stamina = ui("StaminaBar", rt((1, 0), (1, 0), (0.5, 0.5), (-420, 265), (220, 34)),
-                 [image([0.1, 0.08, 0.06, 0.7], "rounded", False)], [fill], active=False)
-    P["InteractButton"], P["StaminaFillImage"] = interact, fill
+    P["InteractButton"], P["StaminaFillImage"] = interact, ctl["fill"]
     # A greeting that leaves by itself a little after the player gets the character.
     greet = label("GoText", rt((0.5, 0), (0.5, 0), (0.5, 0), (0, 120), (900, 90)), "Your turn!", 64, "#ffffff",
                   bold=True)
     greet["components"].append({"type": "DestroyDelay", "Delay": 3})
-    controls = ui("Controls", fill_rt(), [], [stick, pad, run, jump, interact, stamina, greet])
+    controls = ui("Controls", fill_rt(), [], [ctl["stick"], ctl["pad"], ctl["run"], ctl["jump"], interact,
+                                              ctl["stamina"], greet])
     pc = obj("PlayerCanvas", layer="UI", comps=[{"type": "Canvas", "sortOrder": 5}], children=[controls],
              active=False)
-    return pc, dict(stick=stick, pad=pad, run=run, jump=jump, stamina=stamina, fill=fill)
+    return pc, ctl
 
 
 def tutorial_canvas(P, handler, cheese):

@@ -84,6 +84,7 @@ ROUTES = {
     "Treadmill": [(14.6, 0.25, 21.6, 0)],
     "PatioTalk": [(16.8, 21.8, -90)],
     "Phone": [(27.5, 23.5, -90)],
+    "GarageOut": [(5.2, 1.2, 180), (5.2, -3.0, 0)],  # through the garage door and back
 }
 
 

@@ -40,10 +40,10 @@ def props(P, T, lh):
 LEVEL = Level(
     title="Birthday Cake",
     time=100,
-    start=(11.6, 20.7, -90),
+    start=(8.6, 20.7, 90),
     objective="A birthday party on the patio... and nobody invited you.",
     tasks=[
-        Task("Climb the garden chair onto the patio table and push the cake off!", marker=(10.9, 21.0)),
+        Task("Climb the garden chair onto the patio table and push the cake off!", marker=(9.0, 21.0)),
     ],
     route="Kitchen",
     opponent="walks",

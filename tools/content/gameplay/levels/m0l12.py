@@ -1,19 +1,19 @@
-"""Cat Level 12: Trap Button. The owner has set a box trap in the garage and wired it to a big
-red button; slip into the garage (mind the car: a hint says you can jump onto it), find the
-button by the shelves and press it to spring the trap empty."""
+"""Cat Level 12: Trap Button. Shut in the garage, where the owner has set a box trap wired to a
+big red button: sneak along the car (a hint says you can jump onto it), find the button by the
+shelves (a gem on the way) and press it to spring the trap empty."""
 
 from . import Level, Props, Task
 from ..model import add, call, empty, r
 from ..shapes import M, shape
 from .spots import click, gem, level_button, level_canvas, sparkle_template, step, task_group, volume
 
-BUTTON = (7.0, 6.7)
+BUTTON = (6.1, 7.2)
 
 
 def props(P, T, lh):
     sparkle = sparkle_template()
     # The owner's trap: a box propped on a stick over a fish, by the car.
-    trap = empty("BoxTrap", [5.9, 0, 6.9], children=[
+    trap = empty("BoxTrap", [4.9, 0, 7.6], children=[
         shape("Box", [0, 0.35, 0], [0.7, 0.04, 0.7], M["wood_light"], rot=[25, 0, 0]),
         shape("Stick", [0, 0.18, 0.25], [0.03, 0.36, 0.03], M["wood_dark"]),
         shape("Bait", [0, 0.03, 0], [0.25, 0.06, 0.1], M["blue"])])
@@ -30,20 +30,20 @@ def props(P, T, lh):
         shape("Plate", [0, 0.45, 0], [0.3, 0.3, 0.04], M["steel"]),
         shape("Knob", [0, 0.45, -0.04], [0.14, 0.14, 0.06], M["red"], "cylinder", [90, 0, 0])])
     level_canvas(lh, press)
-    add(task_group(lh, 0), step("GarageStep", (7.4, 4.55)))
+    add(task_group(lh, 0), step("CarStep", (6.2, 4.55)))
     add(task_group(lh, 1), red)
-    jump = volume("CarJumpHint", [8.4, 0.6, 4.55], (0.6, 1.2, 1.0), [{"type": "JumpArea"}])
-    add(lh, sparkle, trap, sparks, plate, jump, gem("HallGem", (11.5, 6.0), sparkle))
+    jump = volume("CarJumpHint", [7.0, 0.6, 4.55], (0.6, 1.2, 1.0), [{"type": "JumpArea"}])
+    add(lh, sparkle, trap, sparks, plate, jump, gem("GarageGem", (6.1, 5.7), sparkle))
     return Props()
 
 
 LEVEL = Level(
     title="Trap Button",
     time=150,
-    start=(11.5, 8.0, -90),
-    objective="The owner hid a big red button in the garage.",
+    start=(8.1, 4.55, -90),
+    objective="Shut in the garage... and the owner has set a trap here.",
     tasks=[
-        Task("Slip into the garage.", marker=(7.4, 4.55)),
+        Task("Sneak along the car.", marker=(6.2, 4.55)),
         Task("Find the red button by the shelves and press it!", marker=BUTTON),
     ],
     route="Bedroom",

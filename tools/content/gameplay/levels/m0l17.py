@@ -1,15 +1,16 @@
-"""Cat Level 17: Garage Hazard. Something is leaking in the garage: grab the toy truck's key
-from the shelf without stepping into the chemical spill (it is deadly), then carry it out to
-the garden and open the toy-truck box."""
+"""Cat Level 17: Garage Hazard. Shut in the garage, where something is leaking: grab the toy
+truck's key from the shelf without stepping into the chemical spill (it is deadly), then open
+the toy-truck box in the corner with it."""
 
 from . import Level, Props, Task
 from ..model import add, call, empty, r
-from ..shapes import M, shape
+from ..shapes import M, box, shape
 from .spots import click, level_button, level_canvas, step, task_group, volume
 
 SPILL = (6.8, 2.2)
-KEY = (7.3, 7.4)
-BOX_FRONT = (7.7, 20.8)
+KEY = (1.1, 6.8)
+BOX = (0.8, 1.0)  # the garage's toy-truck box, by the garage door
+BOX_FRONT = (1.5, 2.0)
 
 
 def key_shapes():
@@ -25,29 +26,35 @@ def props(P, T, lh):
     key = volume("TruckKey", [KEY[0], 0.6, KEY[1]], (1.4, 1.2, 1.4),
                  [{"type": "ObjectActive", "ObjectToActive": r(mouth_key), "UpdateCheckPoint": True}],
                  tag="Interactable", children=[empty("Key", [0, -0.55, 0.4], children=key_shapes())])
+    # The box: a crate whose lid swings open on its animator (the "Door" part, door_swing).
+    truck_box = empty("GarageTruckBox", [BOX[0], 0, BOX[1]], comps=[
+        {"type": "Animator", "controller": "door_swing", "enabled": False}], children=[
+        box("Crate", [0, 0.25, 0], [0.8, 0.5, 0.6], "wood_light"),
+        empty("Door", [-0.4, 0.5, 0.3], children=[shape("Lid", [0.4, 0.01, -0.3], [0.8, 0.03, 0.6], M["wood_mid"])]),
+        shape("Truck", [0, 0.58, 0], [0.3, 0.12, 0.16], M["yellow"])])
     open_btn = level_button("TruckBtn", 0, "OPEN", [click(P)])
     truck = volume("TruckBoxFront", [BOX_FRONT[0], 0.6, BOX_FRONT[1]], (1.4, 1.2, 1.2),
-                   [{"type": "TuckBocOpen", "Tuck": r(P["ToyTruckBox"]), "interactbtn": r(open_btn)}], tag="TuckBox")
+                   [{"type": "TuckBocOpen", "Tuck": r(truck_box), "interactbtn": r(open_btn)}], tag="TuckBox")
     for c in open_btn["components"]:
         if c["type"] == "Button":
             c["onClick"].append(call(truck, "AnimatorFalse", "TuckBocOpen"))
     level_canvas(lh, open_btn)
-    add(task_group(lh, 0), step("GarageStep", (7.9, 4.55)))
+    add(task_group(lh, 0), step("CarStep", (6.2, 4.55)))
     add(task_group(lh, 1), key)
     add(task_group(lh, 2), truck)
-    add(lh, acid)
+    add(lh, acid, truck_box)
     return Props()
 
 
 LEVEL = Level(
     title="Garage Hazard",
     time=180,
-    start=(11.5, 4.55, -90),
-    objective="Careful: something is leaking in the garage.",
+    start=(8.1, 4.55, -90),
+    objective="Shut in the garage. Careful: something is leaking!",
     tasks=[
-        Task("Get into the garage.", marker=(7.9, 4.55)),
+        Task("Sneak along the car.", marker=(6.2, 4.55)),
         Task("Grab the toy truck's key from the shelf. Keep out of the green spill!", marker=KEY),
-        Task("Out to the garden: open the toy-truck box.", marker=BOX_FRONT),
+        Task("Open the toy-truck box in the corner.", marker=BOX_FRONT),
     ],
     route="Study",
     opponent="walks",

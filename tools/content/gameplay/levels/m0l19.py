@@ -1,8 +1,10 @@
 """Cat Mode level 19: Grand Escape. The last level: knock the key bowl off the stool in the hallway,
-open the main door and knock the parcel off the doorstep, then tip the flower pot at the end of
-the front path. The owner is on the phone on the patio."""
+open the main door and knock the parcel off the doorstep, then run down the front path past the
+flower pot into the open (a "Trigger"-tagged LevelCompleteTrigger: whatever enters it ends the
+level). The owner is on the phone on the patio."""
 
 from . import Level, Props, Task, task_group
+from .chores import finish_line
 from .toys import knockable, launchable, ledge
 from ..model import add
 from ..shapes import M, shape
@@ -21,14 +23,14 @@ def props(P, T, lh):
         shape("Box", [0, 0, 0], [0.4, 0.3, 0.3], M["wood_light"]),
         shape("Tape", [0, 0.151, 0], [0.41, 0.01, 0.06], M["yellow"])])
     add(task_group(lh, 1), parcel)
-    # Task 2: a flower pot on a post beside the front path, leaning out over the path; knocked
-    # east, it lands in the grass.
+    # Task 2: the end of the front path, beside the flower pot on its post: out into the world.
     post = ledge("PotPost", [13.0, 0.25, -3.2], [0.4, 0.5, 0.4],
-                 [shape("Post", [0, 0, 0], [0.4, 0.5, 0.4], M["stone"])])
-    pot = knockable("FlowerPot", [12.85, 0.66, -3.2], [0.3, 0.32, 0.3], 0.6, [
-        shape("Pot", [0, 0, 0], [0.3, 0.32, 0.3], M["orange"], "cylinder"),
-        shape("Bloom", [0, 0.22, 0], [0.26, 0.16, 0.26], M["pink"], "sphere")])
-    add(task_group(lh, 2), post, pot)
+                 [shape("Post", [0, 0, 0], [0.4, 0.5, 0.4], M["stone"]),
+                  shape("Pot", [0, 0.41, 0], [0.3, 0.32, 0.3], M["orange"], "cylinder"),
+                  shape("Bloom", [0, 0.63, 0], [0.26, 0.16, 0.26], M["pink"], "sphere")])
+    gate = finish_line("OutInTheWorld", [12.2, -3.2], [1.0, 1.0, 1.4], "LevelCompleteTrigger")
+    gate["tag"] = "Trigger"
+    add(task_group(lh, 2), post, gate)
     return Props()
 
 
@@ -40,7 +42,7 @@ LEVEL = Level(
     tasks=[
         Task("Knock the key bowl off the stool in the hallway!", marker=(12.5, 8.8)),
         Task("Open the main door and push the parcel off the doorstep!", marker=(11.65, 0.5)),
-        Task("Run down the path and tip over the flower pot!", marker=(11.9, -3.2)),
+        Task("Run down the front path, past the flower pot, and out into the world!", marker=(12.2, -3.2)),
     ],
     route="PatioTalk",
     opponent="talks",

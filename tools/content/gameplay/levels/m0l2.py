@@ -35,7 +35,7 @@ LEVEL = Level(
     start=(11.3, 14.55, -90),
     objective="Something smells delicious in the kitchen...",
     tasks=[
-        Task("Sneak into the kitchen.", marker=(7.2, 14.6)),
+        Task("Sneak into the kitchen.", marker=(6.8, 14.6)),
         Task("The fish is on the counter. Steal it!", marker=(2.7, 18.6)),
     ],
     route="Treadmill",

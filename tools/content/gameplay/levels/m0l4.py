@@ -1,8 +1,8 @@
 """Cat Mode level 4: Car Keys. The cat holds the owner's car keys in its mouth from the start and
-the door from the hallway to the garage is locked (the level's script) until task 4 begins. Kick
-the travel bag, knock the cap off its stool, kick the toolbox, knock the garage remote off its
-stool; then the garage opens: kick the football under the car. The keys stay with the car (the
-script takes them from the mouth, and the drop button with them)."""
+the garage door is locked (the level's script) until task 4 begins. Kick the travel bag, knock
+the cap off its stool, kick the toolbox, knock the garage remote off its stool; then the garage
+door unlocks: open it from inside and kick the football on the driveway. The keys stay in the
+garage (the script takes them from the mouth, and the drop button with them)."""
 
 from . import Level, Props, Task, task_group
 from .toys import knockable, launchable, ledge
@@ -24,7 +24,7 @@ def props(P, T, lh):
         shape("Ring", [0, 0, 0], [0.05, 0.01, 0.05], M["steel"], "cylinder", [90, 0, 0]),
         shape("Key", [0, -0.04, 0], [0.02, 0.07, 0.01], M["yellow"])])
     add(P["CatMouth"], keys)
-    triggers = P["DoorTriggers"]["GarageHallDoor"]
+    triggers = P["DoorTriggers"]["GarageDoor"]
     lh["components"] = [{"type": "M0L4_LevelHandler", "GarageDoorTrigger1": r(triggers[0]),
                          "GarageDoorTrigger2": r(triggers[1]), "KeyyInCatMouth": r(keys)}]
     bag = launchable("TravelBag", [10.0, 0.2, 9.6], [0.5, 0.4, 0.3], 8, [1.6, 1.2, 1.6], [0.2, 0.2, 0], [
@@ -41,7 +41,7 @@ def props(P, T, lh):
     add(task_group(lh, 3), *on_stool("GarageRemote", (12.8, 1.6), [
         shape("Remote", [0, 0, 0], [0.16, 0.05, 0.24], M["dark"]),
         shape("Button", [0, 0.03, 0.04], [0.05, 0.02, 0.05], M["orange"])]))
-    ball = launchable("Football", [5.4, 0.13, 4.55], [0.24, 0.24, 0.24], 4, [1.6, 1.0, 1.6], [0.3, 0.3, 0],
+    ball = launchable("Football", [5.0, 0.13, -2.4], [0.24, 0.24, 0.24], 4, [1.6, 1.0, 1.6], [0, 0.3, 0.3],
                       [shape("Ball", [0, 0, 0], [0.26, 0.26, 0.26], M["white"], "sphere")])
     add(task_group(lh, 4), ball)
     return Props(shown=[keys])
@@ -55,9 +55,10 @@ LEVEL = Level(
     tasks=[
         Task("Kick the owner's travel bag in the hallway!", marker=(10.6, 9.6)),
         Task("Knock his cap off the stool.", marker=(12.8, 6.9)),
-        Task("The garage door is locked. Kick the toolbox beside it!", marker=(10.6, 2.6)),
+        Task("Kick the toolbox by the main door!", marker=(10.6, 2.6)),
         Task("Knock the garage remote off the stool by the main door.", marker=(12.8, 2.5)),
-        Task("The garage is open! Go in and kick the football under the car.", marker=(6.0, 4.55)),
+        Task("The garage door is unlocked! Open it from inside and kick the football on the driveway.",
+             marker=(5.0, -1.8)),
     ],
     route="Bedroom",
     opponent="walks",

@@ -1,7 +1,8 @@
 """Cat Mode level 5: Locked Out. The cat is shut out on the driveway and both garage doors are
 locked (the level's script, which also says so when task 1 begins). Knock the watering can off
 the bin by the garage door, go round the house to the patio and kick the ball, then open the
-toy-truck box (a tuck-box door: opening it ends the level)."""
+toy-truck box (a tuck-box door: opening it ends the level). The owner wants out of the garage
+too, and waits behind its shut door."""
 
 from . import Level, Props, Task, task_group
 from .toys import knockable, launchable, ledge
@@ -39,7 +40,7 @@ LEVEL = Level(
              marker=(8.6, 20.9)),
         Task("Nobody is home... Open the toy-truck box and play!", marker=(7.2, 23.3)),
     ],
-    route="Study",
+    route="GarageOut",
     opponent="walks",
     props=props,
 )
