@@ -438,6 +438,13 @@ void GameplayHandler::OnSkipCutCamBtnClick() {
     AfterStartCutCam(); // hides the cut-scene (its timeline stops) and this button
 }
 
+bool GameplayHandler::cutScenePlaying() {
+    Levels* l = levelAt(CurrentMode, CurrentLevel);
+    if (!l) return false;
+    auto on = [](const gameplay::ObjectRef& o) { return o && o->activeInHierarchy(); };
+    return startCutRoutine_ != 0 || (LevelCompleteOrFail && on(l->EndCutCam));
+}
+
 void GameplayHandler::hideOpponent() {
     show(CurrentEnemyAi, false);
 }

@@ -144,6 +144,8 @@ public:
     // from its start): the start cut-scene ends now and play begins (the button hides). Once
     // play has begun it only hides the button.
     void OnSkipCutCamBtnClick();
+    // True while the level's start or end cut-scene is on screen (the HUD steps aside).
+    bool cutScenePlaying();
     hb::Routine StartCutcam(float _duration);
     hb::Routine EndCutcam(float _duration);
     hb::Routine WinCutcam(float _duration);

@@ -12,7 +12,9 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
 #include "engine/time/clock.h"
+#include "engine/time/tween.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 #include <string>
 
@@ -96,6 +98,79 @@ void UIManager::onDestroy() {
 
 void UIManager::start() {
     showCounters(TempCoins, TempGems);
+    show(CutSceneBars, false);
+    show(CoinFlyIn, false);
+}
+
+void UIManager::lateUpdate() {
+    GameplayHandler* h = GameplayHandler::instance.get();
+    const bool cut = h && !AlreadyWonOrLost && h->cutScenePlaying();
+    if (cut || cutSceneView_) showCutSceneView(cut);
+    if (flyElapsed_ >= 0) moveCoinFlyIn(hb::engine().clock().unscaledDeltaTime);
+}
+
+// Pieces the game shows during the cut-scene step aside as well; what the game hid during it
+// stays hidden only if it was hidden before (pieces come back as they were at the start).
+void UIManager::showCutSceneView(bool on) {
+    if (on) {
+        for (const hb::Ref<hb::SceneObject>& o : PlayHud)
+            if (o && o->activeSelf()) {
+                o->setActive(false);
+                steppedAside_.push_back(o);
+            }
+    } else {
+        for (const hb::Ref<hb::SceneObject>& o : steppedAside_)
+            show(o, true);
+        steppedAside_.clear();
+    }
+    if (on != cutSceneView_) show(CutSceneBars, on);
+    cutSceneView_ = on;
+}
+
+// Screen point at the centre of O's rect.
+static hb::Vec2 screenCentre(const hb::SceneObject& o) {
+    const hb::UiSystem* ui = hb::findUi();
+    return hb::uiFrameOf(o, ui ? ui->screenSize() : hb::Vec2(1920, 1080)).screen().center();
+}
+
+void UIManager::startCoinFlyIn(int coins) {
+    hb::SceneObject* fly = CoinFlyIn.get();
+    if (!fly) return;
+    for (hb::SceneObject* o : {fly, fly->child(0)})
+        if (hb::Text* t = o ? o->getComponent<hb::Text>() : nullptr) t->SetText("+" + std::to_string(coins));
+    flyElapsed_ = 0;
+    fly->setActive(false); // shown once the panel has settled
+}
+
+// Eases the "+N" from the card's coin row to the coin counter, then fades it out there.
+void UIManager::moveCoinFlyIn(float dt) {
+    hb::SceneObject* fly = CoinFlyIn.get();
+    auto* rt = fly ? fly->getComponent<hb::RectTransform>() : nullptr;
+    hb::SceneObject* from = WinCoinText ? &WinCoinText->object() : nullptr;
+    hb::SceneObject* to = CoinText ? &CoinText->object() : nullptr;
+    if (!rt || !from || !to || !fly->parent()) {
+        flyElapsed_ = -1;
+        return;
+    }
+    flyElapsed_ += dt;
+    const float t = (flyElapsed_ - kFlyDelay) / kFlyTime;
+    if (t < 0) return;
+    if (t >= 1.25f) {
+        fly->setActive(false);
+        flyElapsed_ = -1;
+        return;
+    }
+    fly->setActive(true);
+    const float k = hb::applyEase(hb::Ease::InOutQuad, hb::clamp01(t));
+    const hb::Vec2 p = screenCentre(*from) + (screenCentre(*to) - screenCentre(*from)) * k;
+    const hb::UiSystem* ui = hb::findUi();
+    const hb::UiFrame parent = hb::uiFrameOf(*fly->parent(), ui ? ui->screenSize() : hb::Vec2(1920, 1080));
+    const hb::Vec2 scale{parent.scale.x != 0 ? parent.scale.x : 1, parent.scale.y != 0 ? parent.scale.y : 1};
+    rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+    rt->anchoredPosition = (p - parent.toScreen(parent.local.center())) / scale;
+    const float alpha = t <= 1 ? 1 : 1 - (t - 1) / 0.25f;
+    for (hb::SceneObject* o : {fly, fly->child(0)})
+        if (hb::Text* text = o ? o->getComponent<hb::Text>() : nullptr) text->color.a = alpha;
 }
 
 void UIManager::showCounters(int coins, int gems) {
@@ -153,12 +228,17 @@ void UIManager::OpenLevelComplete() {
     write(WinGemText, Gdata ? Gdata->Gems : 0);
     show(LevelCompletePanel, true);
     showPlayerCanvas(false);
+    showCutSceneView(false);
+    startCoinFlyIn(randomWinningCoins);
     if (g && LevelCompletePanel) {
+        // The content names its next buttons; older layouts have them at fixed children.
         hb::SceneObject* next = nullptr;
         if (g->ModeSelected != 0 && g->LevelSelected == kLastMaidLevel)
-            next = LevelCompletePanel->child(kNextButtonChild);
-        else if (g->ModeSelected == 0 && g->LevelSelected == kLastCatLevel && LevelCompletePanel->child(0))
-            next = LevelCompletePanel->child(0)->child(kNextButtonChild);
+            next = MaidNextBtn ? MaidNextBtn.get() : LevelCompletePanel->child(kNextButtonChild);
+        else if (g->ModeSelected == 0 && g->LevelSelected == kLastCatLevel)
+            next = CatNextBtn                     ? CatNextBtn.get()
+                   : LevelCompletePanel->child(0) ? LevelCompletePanel->child(0)->child(kNextButtonChild)
+                                                  : nullptr;
         if (next) next->setActive(false);
     }
     if (Gdata) Gdata->FirstTimePlayingGame = false;
@@ -375,6 +455,11 @@ HB_TYPE(UIManager) {
     t.field("GameplayObjectivePanel", &U::GameplayObjectivePanel);
     t.field("GameplayObjectiveText", &U::GameplayObjectiveText);
     t.field("RenderPanel", &U::RenderPanel);
+    t.field("PlayHud", &U::PlayHud);
+    t.field("CutSceneBars", &U::CutSceneBars);
+    t.field("CoinFlyIn", &U::CoinFlyIn);
+    t.field("CatNextBtn", &U::CatNextBtn);
+    t.field("MaidNextBtn", &U::MaidNextBtn);
     t.field("SkipCutCamButton", &U::SkipCutCamButton);
     t.field("SkipBtn", &U::SkipBtn);
     t.field("InteractButton", &U::InteractButton);

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class UIManager : public hb::Behaviour {
 public:
@@ -31,9 +32,19 @@ public:
     // Panels.
     hb::Ref<hb::SceneObject> LevelCompletePanel, PausePanel, LevelFailed, WatchVideoPanel, HintPanel,
         ShowHintPanel, ShopPanel;
+    // The level-complete panel's next-level buttons: hidden after the last level of each mode.
+    hb::Ref<hb::SceneObject> CatNextBtn, MaidNextBtn;
     hb::Ref<hb::SceneObject> GameplayObjectivePanel; // the objective panel shown during play
     hb::Ref<hb::Text> GameplayObjectiveText;         // the current objective
     hb::Ref<hb::SceneObject> RenderPanel;            // full-screen picture shown by cut-scene holds
+    // While a cut-scene plays the play HUD (counters, timer, objective, buttons) steps aside and
+    // the letterbox bars show over the scene; each piece comes back as it was.
+    std::vector<hb::Ref<hb::SceneObject>> PlayHud;
+    hb::Ref<hb::SceneObject> CutSceneBars;
+    // "+N" flown from the level-complete card to the coin counter when the reward is paid.
+    hb::Ref<hb::SceneObject> CoinFlyIn;      // a rect on the HUD canvas with a Text below it
+    static constexpr float kFlyDelay = 0.5f; // after the panel opens: its show animation
+    static constexpr float kFlyTime = 1.1f;  // seconds from the card to the counter
     hb::Ref<hb::SceneObject> SkipCutCamButton, SkipBtn;
     hb::Ref<hb::SceneObject> InteractButton, DropButton;
     hb::Ref<hb::SceneObject> DoorLockedText, JumpText, joyStick;
@@ -61,6 +72,7 @@ public:
     void awake() override;
     void onDestroy() override;
     void start() override;
+    void lateUpdate() override;
 
     // Counters.
     void AddTempCoins_Gems(int coins, int gems);
@@ -114,5 +126,11 @@ public:
 
 private:
     void showCounters(int coins, int gems);
+    void showCutSceneView(bool on);
+    void startCoinFlyIn(int coins);
+    void moveCoinFlyIn(float dt);
+    bool cutSceneView_ = false;
+    float flyElapsed_ = -1; // seconds into the coin fly-in; negative when none plays
+    std::vector<hb::Ref<hb::SceneObject>> steppedAside_; // play HUD pieces hidden by the cut-scene
     void pauseGame(bool on);
 };

@@ -18,11 +18,23 @@ namespace player {
 constexpr float kCollisionPullIn = 0.87f; // CameraCollision
 constexpr float kControllerPullIn = 0.7f; // CameraController
 
+// How a rig probes and follows. PROBERADIUS > 0 sweeps a ball of that radius as well as the
+// line, so a wall end or a door edge just beside the line pulls the camera in before it fills
+// the view (the ball's hit counts as hit distance + radius, so a flat wall gives the same
+// distance as the line). INSTANTIN moves in to a nearer wanted distance at once and eases
+// only on the way out, so the camera never spends frames inside a wall.
+struct PullInStyle {
+    float probeRadius = 0;
+    bool instantIn = false;
+};
+// The gameplay camera's: a ball a little wider than the view's near corners.
+constexpr PullInStyle kControllerStyle{0.25f, true};
+
 // The wanted distance along DOLLYDIR for CAMERA (whose parent is the pivot): the line-cast rule
 // above with share K. Then eases CAMERA's local position towards dollyDir × distance by
-// clamp(dt × smooth, 0, 1). Returns the wanted distance.
+// clamp(dt × smooth, 0, 1) (see STYLE). Returns the wanted distance.
 float pullIn(hb::Transform& camera, const hb::Vec3& dollyDir, uint32_t mask, float minDistance,
-             float maxDistance, float smooth, float k, float dt);
+             float maxDistance, float smooth, float k, float dt, PullInStyle style = {});
 
 // dollyDir and distance from a camera's local offset (a zero offset keeps looking back along -Z).
 void recordDolly(const hb::Transform& camera, hb::Vec3& dollyDir, float& distance);

@@ -39,6 +39,7 @@ void CameraController::awake() {
 }
 
 void CameraController::start() {
+    snapNext_ = true;
     if (hb::SceneObject* p = player.get()) {
         const hb::Vec3 e = p->transform.eulerAngles();
         mouseX = e.y;
@@ -51,8 +52,13 @@ void CameraController::start() {
 
 void CameraController::ControlCamera() {
     player::orbitStep(mouseX, mouseY, rotationSpeed, kMinPitch, kMaxPitch);
+    // Turn the pivot first, so the wall probe looks where the camera is about to be.
+    if (hb::SceneObject* t = target.get()) t->transform.setRotation(hb::quatFromEuler({mouseY, mouseX, 0}));
+    // The first frame (level start, back from a cut-scene) lands where it should, not eased in.
+    const float dt = snapNext_ ? 1e6f : hb::Time::deltaTime();
+    snapNext_ = false;
     distance = player::pullIn(transform(), dollyDir, layerMask.bits, minDistance, maxDistance, smooth,
-                              player::kControllerPullIn, hb::Time::deltaTime());
+                              player::kControllerPullIn, dt, player::kControllerStyle);
     player::orbitApply(transform(), target.get(), mouseX, mouseY);
 }
 

@@ -5,8 +5,10 @@
 // the on-screen look pad) orbits: yaw grows with "Mouse X" × rotationSpeed, pitch falls with
 // "Mouse Y" × rotationSpeed and stays within −30..60 degrees. The camera keeps to the ray it was
 // placed on below the pivot and pulls in when a wall stands between pivot and camera (hit
-// distance × 0.7, see camera_collision.h). Its yaw is the forward of the player's stick.
-// The orbit step runs in late update, after the character has moved.
+// distance × 0.7, see camera_collision.h): a ball swept beside the line catches wall ends and
+// door edges, and the pull-in is immediate (only the way back out eases). Its first step lands
+// at once, already pulled in, so the first frame of a level is never inside a wall. Its yaw is the forward of
+// the player's stick. The orbit step runs in late update, after the character has moved.
 //
 // CameraRotator_Interactable: the same orbit (pitch −20..60) without the pull-in, starting at
 // angelX/angelY degrees off the reference object's angles, for close-up interaction views.
@@ -52,6 +54,7 @@ private:
     float mouseX = 0; // orbit yaw, degrees
     float mouseY = 0; // orbit pitch, degrees
     hb::Vec3 dollyDir{0, 0, -1};
+    bool snapNext_ = false; // the next step lands at once
 };
 
 class CameraRotator_Interactable : public hb::Behaviour {

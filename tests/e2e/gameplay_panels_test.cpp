@@ -108,4 +108,34 @@ TEST(GameplayPanels, TheSkipButtonStartsPlayAtOnce) {
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
 }
 
+// While the start cut-scene plays, the play HUD (counters, timer, objective, buttons) is gone
+// and only the letterbox bars and the skip button show; skipping brings the HUD back.
+TEST(GameplayPanels, TheHudStepsAsideForTheStartCutScene) {
+    TempDir d;
+    const std::string probeFile = d.write(
+        "probe.scenario", std::string(kMaidLevelZero) + "dump @UIManager\ndump @GameplayHandler\nquit\n");
+    auto pr = runGame({"--headless", "--data-dir", d.path(), "--script", probeFile});
+    ASSERT_EQ(pr.exitCode, 0) << pr.err;
+    const auto ui = dumpOf(pr.out, "@UIManager");
+    const std::string skip = objectPath(ui, "SkipCutCamButton"), bars = objectPath(ui, "CutSceneBars");
+    const std::string coins = objectPath(ui, "CoinText"),
+                      objective = objectPath(ui, "GameplayObjectivePanel");
+    const std::string cut =
+        objectPath(dumpOf(pr.out, "@GameplayHandler")["modes"][1]["levels"][0], "StartCutCam");
+    if (cut.empty()) GTEST_SKIP() << "Maid Mode's first level has no start cut-scene";
+    ASSERT_FALSE(skip.empty() || bars.empty() || coins.empty() || objective.empty()) << pr.out;
+
+    auto expectShown = [](const std::string& path, bool on) {
+        return "expect " + quoted(path) + " activeInHierarchy " + (on ? "true" : "false") + "\n";
+    };
+    const std::string file =
+        d.write("cut.scenario", std::string(kMaidLevelZero) + "wait-frames 2\n" + expectShown(cut, true) +
+                                    expectShown(coins, false) + expectShown(objective, false) +
+                                    expectShown(bars, true) + expectShown(skip, true) + "tap " +
+                                    quoted(skip) + "\nwait-frames 2\n" + expectShown(coins, true) +
+                                    expectShown(objective, true) + expectShown(bars, false) + "quit\n");
+    auto r = runGame({"--headless", "--data-dir", d.path(), "--script", file});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+}
+
 } // namespace

@@ -5,9 +5,15 @@
 //   "white"            the same, by name
 //   "circle"           filled disc with a soft edge (64x64)
 //   "ring"             circle outline (64x64)
-//   "rounded"          rounded rectangle (64x64, radius 16)
+//   "rounded"          rounded rectangle (64x64, radius 16; border 16)
+//   "pill"             rounded rectangle with half-height ends (64x64, radius 32; border 32)
+//   "star"             five-pointed star (64x64)
 //   "gradient"         white at the top fading to clear at the bottom (4x64)
 //   "#rrggbb[aa]"      a solid picture of that colour (multiplied by the image colour)
+// A sprite with a border (picture pixels, the same on all four sides) is nine-sliced: its
+// corners keep their size on screen (border x canvas scale, shrunk only when the rect is smaller
+// than two corners), its edges stretch along one axis and its middle along both, so rounded bars,
+// pills, buttons and cards stay round at any size. A border of 0 stretches the whole picture.
 // Games and the renderer add their own with registerSprite(). An unknown name draws as solid
 // and logs once. Main thread only; pictures stay at a fixed address once made.
 // Depends on the scene core (field codecs) and render/ui_draw_list.h (CpuImage).
@@ -30,9 +36,12 @@ struct Sprite {
 };
 
 // Adds or replaces NAME. Quads already drawn from the old picture are not touched.
-void registerSprite(const std::string& name, CpuImage image);
+// BORDER: picture pixels kept at their size on each side (0: stretch the whole picture).
+void registerSprite(const std::string& name, CpuImage image, int border = 0);
 // The picture called NAME; nullptr for "", "white" and unknown names.
 const CpuImage* findSprite(std::string_view name);
+// The nine-slice border of NAME in picture pixels; 0 for unsliced and unknown sprites.
+int spriteBorder(std::string_view name);
 
 template <>
 struct FieldCodec<Sprite> {

@@ -73,6 +73,13 @@ HB_TYPE(ScrollRect) {
     t.field("clipContent", &ScrollRect::clipContent);
 }
 
+HB_TYPE(FitToText) {
+    t.field("text", &FitToText::text);
+    t.field("padding", &FitToText::padding);
+    t.field("minHeight", &FitToText::minHeight);
+    t.field("maxHeight", &FitToText::maxHeight);
+}
+
 HB_TYPE(PanelAnimator) {
     t.field("duration", &PanelAnimator::duration);
     t.field("startScale", &PanelAnimator::startScale);
@@ -269,7 +276,79 @@ void Image::paint(UiPaint& p) const {
     const Color c = times(color, p.tint);
     if (c.a <= 0) return;
     if (fillMethod != FillMethod::None && fillAmount() <= 0) return;
-    emit(p, p.rect, {0, 0}, {1, 1}, c, activeSprite().image(), fillMethod, fillAmount());
+    const CpuImage* img = activeSprite().image();
+    const int border = img ? spriteBorder(activeSprite().name) : 0;
+    if (border <= 0 || fillMethod == FillMethod::Radial360) {
+        emit(p, p.rect, {0, 0}, {1, 1}, c, img, fillMethod, fillAmount());
+        return;
+    }
+    // A sliced bar fills by drawing into its filled part, rounded end and all.
+    Rect r = p.rect;
+    if (fillMethod == FillMethod::Horizontal) r.max.x = r.min.x + r.size().x * fillAmount();
+    if (fillMethod == FillMethod::Vertical) r.max.y = r.min.y + r.size().y * fillAmount();
+    for (const SlicePiece& s : nineSlice(r, {float(img->width), float(img->height)}, float(border), p.scale))
+        emit(p, s.rect, s.uvTL, s.uvBR, c, img);
+}
+
+std::vector<TextLine> breakLines(const std::u32string& u, const std::function<float(char32_t)>& advance,
+                                 float limit, bool wrap) {
+    std::vector<TextLine> lines;
+    auto close = [&](size_t begin, size_t end) {
+        while (end > begin && u[end - 1] == U' ')
+            --end;
+        lines.push_back({begin, end});
+    };
+    size_t start = 0, lastSpace = std::u32string::npos;
+    float width = 0;
+    for (size_t i = 0; i < u.size(); ++i) {
+        const char32_t cp = u[i];
+        if (cp == U'\n') {
+            close(start, i);
+            start = i + 1;
+            width = 0;
+            lastSpace = std::u32string::npos;
+            continue;
+        }
+        const float adv = advance(cp);
+        // Only a space since the line began can take the break; without one the word runs on.
+        if (wrap && cp != U' ' && width + adv > limit && lastSpace != std::u32string::npos) {
+            close(start, lastSpace);
+            start = lastSpace + 1;
+            width = 0;
+            for (size_t k = start; k < i; ++k)
+                width += advance(u[k]);
+            lastSpace = std::u32string::npos;
+        }
+        if (cp == U' ') lastSpace = i;
+        width += adv;
+    }
+    close(start, u.size());
+    return lines;
+}
+
+std::vector<SlicePiece> nineSlice(const Rect& r, Vec2 picture, float border, float scale) {
+    std::vector<SlicePiece> out;
+    const Vec2 size = r.size();
+    if (!(size.x > 0 && size.y > 0) || !(picture.x > 0 && picture.y > 0)) return out;
+    const float b = std::clamp(border, 0.f, std::min(picture.x, picture.y) * 0.5f);
+    const float c = std::min({b * std::max(scale, 0.f), size.x * 0.5f, size.y * 0.5f});
+    if (!(c > 0)) {
+        out.push_back({r, {0, 0}, {1, 1}});
+        return out;
+    }
+    // Columns left to right and rows bottom to top, in screen pixels and in uv (y down).
+    const float xs[4] = {r.min.x, r.min.x + c, r.max.x - c, r.max.x};
+    const float ys[4] = {r.min.y, r.min.y + c, r.max.y - c, r.max.y};
+    const float us[4] = {0, b / picture.x, 1 - b / picture.x, 1};
+    const float vs[4] = {1, 1 - b / picture.y, b / picture.y, 0};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if (!(xs[col + 1] > xs[col]) || !(ys[row + 1] > ys[row])) continue;
+            out.push_back({{{xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}},
+                           {us[col], vs[row + 1]},
+                           {us[col + 1], vs[row]}});
+        }
+    return out;
 }
 
 void Text::paint(UiPaint& p) const {
@@ -287,42 +366,7 @@ void Text::paint(UiPaint& p) const {
         return gl ? gl->advance : 0.f;
     };
 
-    // Greedy line breaking at spaces; a word longer than the line breaks between letters.
-    struct Line {
-        size_t begin, end;
-    };
-    std::vector<Line> lines;
-    const float limit = p.rect.size().x;
-    size_t start = 0, lastSpace = std::u32string::npos;
-    float width = 0;
-    for (size_t i = 0; i < u.size(); ++i) {
-        const char32_t cp = u[i];
-        if (cp == U'\n') {
-            lines.push_back({start, i});
-            start = i + 1;
-            width = 0;
-            lastSpace = std::u32string::npos;
-            continue;
-        }
-        const float adv = advance(cp);
-        if (wrap && cp != U' ' && width + adv > limit && i > start) {
-            if (lastSpace != std::u32string::npos && lastSpace >= start) {
-                lines.push_back({start, lastSpace});
-                start = lastSpace + 1;
-                width = 0;
-                for (size_t k = start; k < i; ++k)
-                    width += advance(u[k]);
-            } else {
-                lines.push_back({start, i});
-                start = i;
-                width = 0;
-            }
-            lastSpace = std::u32string::npos;
-        }
-        if (cp == U' ') lastSpace = i;
-        width += adv;
-    }
-    lines.push_back({start, u.size()});
+    const std::vector<TextLine> lines = breakLines(u, advance, p.rect.size().x, wrap);
 
     const int col = int(alignment) % 3, row = int(alignment) / 3;
     const float blockH = float(lines.size() - 1) * lineH + m.ascender + m.descender;
@@ -330,9 +374,7 @@ void Text::paint(UiPaint& p) const {
     const float top = row == 0 ? r.max.y : row == 1 ? r.center().y + blockH * 0.5f : r.min.y + blockH;
     const CpuImage* atlas = &g.atlas();
     for (size_t li = 0; li < lines.size(); ++li) {
-        size_t end = lines[li].end;
-        while (end > lines[li].begin && u[end - 1] == U' ')
-            --end;
+        const size_t end = lines[li].end;
         float w = 0;
         for (size_t k = lines[li].begin; k < end; ++k)
             w += advance(u[k]);
@@ -351,6 +393,32 @@ void Text::paint(UiPaint& p) const {
             pen += gl->advance;
         }
     }
+}
+
+float Text::preferredHeight(GlyphCache& g, float width) const {
+    if (text.empty() || !g.available(bold)) return 0;
+    const int px = std::clamp(fontSize, 1, 512);
+    const FontMetrics m = g.metrics(bold, px);
+    const float lineH = m.lineHeight * (std::isfinite(lineSpacing) && lineSpacing > 0 ? lineSpacing : 1);
+    const auto lines = breakLines(
+        decodeUtf8(text),
+        [&](char32_t cp) {
+            const Glyph* gl = g.glyph(bold, px, cp);
+            return gl ? gl->advance : 0.f;
+        },
+        width, wrap);
+    return float(lines.size() - 1) * lineH + m.ascender + m.descender;
+}
+
+void FitToText::lateUpdate() {
+    Text* t = text.get();
+    RectTransform* rt = object().getComponent<RectTransform>();
+    UiSystem* ui = findUi();
+    if (!t || !rt || !ui) return;
+    const float width = uiFrameOf(t->object(), ui->screenSize()).local.size().x;
+    float h = t->preferredHeight(ui->glyphs(), width) + padding;
+    if (maxHeight > 0) h = std::min(h, maxHeight);
+    rt->sizeDelta.y = std::max(h, minHeight);
 }
 
 // Selectable and button --------------------------------------------------------------------------

@@ -171,11 +171,24 @@ struct FieldCodec<FillMethod> {
     static Json write(const FillMethod& f);
 };
 
-// A picture (or solid quad) filling the object's rect.
+// One piece of a nine-sliced picture: where it goes (y-up screen pixels) and which part of the
+// picture it shows (uv, (0,0) the picture's top-left).
+struct SlicePiece {
+    Rect rect;
+    Vec2 uvTL, uvBR;
+};
+// The nine pieces of a picture PICTURE pixels wide and high with BORDER pixels of corner, drawn
+// into R at SCALE screen pixels per picture pixel. Corners are square: border x scale, or
+// half the rect's smaller side when that is less. Pieces of zero width or height are left out.
+std::vector<SlicePiece> nineSlice(const Rect& r, Vec2 picture, float border, float scale);
+
+// A picture (or solid quad) filling the object's rect; a sprite with a border is nine-sliced.
 //   sprite          picture name (sprite.h); empty: solid colour
 //   overrideSprite  drawn instead of sprite while set
 //   fillMethod      how a partial fill shows (horizontal from the left, vertical from the
-//                   bottom, radial360 clockwise from the top)
+//                   bottom, radial360 clockwise from the top); a nine-sliced picture
+//                   fills horizontally or vertically by drawing into the filled part only, so
+//                   a rounded bar keeps its rounded end
 //   fillAmount      0..1, clamped on every write (progress and stamina bars)
 class Image : public Graphic {
 public:
@@ -209,10 +222,22 @@ struct FieldCodec<TextAnchor> {
     static Json write(const TextAnchor& a);
 };
 
+// One laid-out line of a text: [begin, end) in its code points, trailing spaces left out.
+struct TextLine {
+    size_t begin = 0, end = 0;
+    bool operator==(const TextLine&) const = default;
+};
+// Breaks TEXT into lines no wider than LIMIT where it can: at spaces only, so a word never
+// splits (a word wider than the line has a line of its own and runs past it). '\n' always
+// breaks; WRAP false keeps each paragraph on one line. ADVANCE is a code point's width.
+std::vector<TextLine> breakLines(const std::u32string& text, const std::function<float(char32_t)>& advance,
+                                 float limit, bool wrap);
+
 // A text label in DejaVu Sans, laid out inside the object's rect.
 //   fontSize     reference pixels (rasterised at the canvas scale, so it stays crisp)
 //   alignment    9-way, within the rect
-//   wrap         break lines at spaces to fit the rect width ('\n' always breaks)
+//   wrap         break lines at spaces to fit the rect width, never inside a word ('\n'
+//                always breaks)
 //   lineSpacing  multiple of the font's line height
 class Text : public Graphic {
 public:
@@ -226,6 +251,24 @@ public:
 
     void SetText(std::string t) { text = std::move(t); }
     void paint(UiPaint& p) const override;
+    // Height in reference pixels of the text laid out WIDTH reference pixels wide; 0 without a
+    // font or a text.
+    float preferredHeight(GlyphCache& glyphs, float width) const;
+};
+
+// Sizes its object's rect to a text: each frame the rect's height (sizeDelta.y) becomes the
+// text's height at its current width plus `padding`, kept within minHeight..maxHeight
+// (maxHeight 0: no limit). Pairs with a rect pinned at its top (pivot y 1), so a longer text
+// grows the card downward. Reference pixels.
+//   text       the measured text (a child's)
+//   padding    reference pixels around the text: heading, margins
+class FitToText : public Behaviour {
+public:
+    Ref<Text> text;
+    float padding = 40;
+    float minHeight = 0;
+    float maxHeight = 0;
+    void lateUpdate() override;
 };
 
 // Interactive widgets ----------------------------------------------------------------------------

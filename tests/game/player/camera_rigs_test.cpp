@@ -114,6 +114,7 @@ TEST_P(PullIn, AWallBetweenPivotAndCameraPullsItIn) {
     float distance = 0;
     if (w.gameplay) {
         CameraController* c = controller();
+        pivot->transform.setEulerAngles({-10, 0, 0}); // the orbit starts level, straight at the wall
         frames(1);
         distance = c->distance;
     } else {
@@ -121,9 +122,13 @@ TEST_P(PullIn, AWallBetweenPivotAndCameraPullsItIn) {
         frames(1);
         distance = c->distance;
     }
-    EXPECT_NEAR(distance, w.wanted, 1e-3f);
-    // One frame covers dt × smooth = 1/6 of the way from 4 m.
-    EXPECT_NEAR(glm::length(cam->transform.localPosition), 4 + (w.wanted - 4) / 6, 1e-3f);
+    // The gameplay camera's ball sweep lands within a centimetre of the line's answer.
+    const float tolerance = w.gameplay ? 1e-2f : 1e-3f;
+    EXPECT_NEAR(distance, w.wanted, tolerance);
+    // The gameplay camera lands at once on its first frame; the other rig covers
+    // dt × smooth = 1/6 of the way from 4 m.
+    EXPECT_NEAR(glm::length(cam->transform.localPosition), w.gameplay ? distance : 4 + (w.wanted - 4) / 6,
+                1e-3f);
     EXPECT_NEAR(glm::normalize(cam->transform.localPosition).z, -1, 1e-5f) << "stays on its ray";
 }
 
@@ -149,6 +154,22 @@ TEST_F(CameraTest, WithTheWallGoneTheCameraEasesBackOutByATenthTimesFrameTime) {
     wall->setActive(false);
     frames(1);
     EXPECT_NEAR(-cam->transform.localPosition.z, 1.74f + (4 - 1.74f) / 6, 1e-3f);
+}
+
+// A wall end or a door edge just beside the line from pivot to camera still pulls the gameplay
+// camera in, at once, and the way back out eases.
+TEST_F(CameraTest, TheGameplayCameraPullsInAtOnceForEdgesBesideItsLine) {
+    CameraController* c = controller();
+    frames(1);
+    ASSERT_FLOAT_EQ(c->distance, 4);
+    hb::SceneObject* edge = box("DoorEdge", {0.2f, 0, -2.05f}, {0.1f, 6, 0.1f}, "Default");
+    frames(1);
+    EXPECT_NEAR(c->distance, 2 * 0.7f, 0.1f) << "the line misses the edge; the ball does not";
+    EXPECT_NEAR(-cam->transform.localPosition.z, c->distance, 1e-4f) << "in at once";
+    edge->setActive(false);
+    const float in = -cam->transform.localPosition.z;
+    frames(1);
+    EXPECT_NEAR(-cam->transform.localPosition.z, in + (4 - in) / 6, 1e-3f) << "out by the easing";
 }
 
 TEST_F(CameraTest, TheGameplayCameraIgnoresWallsOnOtherLayers) {

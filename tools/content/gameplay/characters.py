@@ -189,7 +189,7 @@ def camera_rig(name, player, pivot_y, offset, post):
          "saturation": 1.12, "contrast": 1.05}], tag="MainCamera")
     pivot = obj("CamPivot", [0, pivot_y, 0], children=[cam])
     cam["components"].append({"type": "CameraController", "rotationSpeed": 3, "target": r(pivot),
-                              "player": r(player), "layerMask": mask("Default"), "minDistance": 0.6,
+                              "player": r(player), "layerMask": mask("Default", "Interactable"), "minDistance": 0.6,
                               "maxDistance": round(dist, 3), "smooth": 10})
     return pivot, cam
 
