@@ -28,6 +28,10 @@ constexpr float kDropNear = 1.5f;              // metres from the marker where a
 constexpr float kRunWhenOpponentWithin = 6.0f; // metres
 constexpr double kTaskPatience = 45.0;         // seconds on one task before the bot gives up
 constexpr double kStartPatience = 60.0;        // seconds for the level to come alive
+constexpr float kPokeRadius = 2.5f;            // metres from the marker within which it pokes about
+constexpr double kPokeAfter = 1.0;             // seconds at the marker before poking about
+constexpr double kPokeLeg = 0.9;               // seconds out, then as long back
+constexpr double kPokeJumpAt = 0.3;            // seconds into a leg out when it hops
 
 const char* const kSkip = "HUDCanvas/GameplayObjectivePanel/Objectivepennel/SkipBtn";
 const char* const kInteract = "PlayerCanvas/Controls/InteractButton";
@@ -208,6 +212,31 @@ void Autoplay::steer(const Vec3& target, float) {
     }
 }
 
+// At the marker with nothing happening, a player pokes about: out from the marker in each of
+// eight headings in turn (hopping on the way, onto whatever is there) and back again.
+void Autoplay::poke(const Vec3& marker, double t, float dt) {
+    const int leg = int(t / kPokeLeg);
+    const double into = t - leg * kPokeLeg;
+    if (leg % 2 == 1) {
+        steer(marker, 0);
+        return;
+    }
+    const float heading = float((leg / 2) % 8) * 45.0f;
+    const Vec3 d = quatFromEuler({0, heading, 0}) * Vec3(0, 0, 1);
+    GameplayHandler* g = GameplayHandler::instance.get();
+    SceneObject* player = g ? g->CurrentPlayer.get() : nullptr;
+    if (!player) return;
+    lastPath_ = -10; // the way back is a new path
+    float camYaw = 0;
+    if (auto* mc = player->getComponent<MovementController>(); mc && mc->PlayerCamera)
+        camYaw = mc->PlayerCamera->transform().eulerAngles().y;
+    const Vec3 fwd = quatFromEuler({0, camYaw, 0}) * Vec3(0, 0, 1);
+    const Vec3 right = quatFromEuler({0, camYaw + 90, 0}) * Vec3(0, 0, 1);
+    in_.setAxis("Vertical", glm::dot(d, fwd));
+    in_.setAxis("Horizontal", glm::dot(d, right));
+    if (into < kPokeJumpAt && into + dt >= kPokeJumpAt) in_.pressKey(kJumpKey);
+}
+
 // The buttons a player taps when they come up: interact always, drop near the marker, and the
 // level's own buttons (fridge, trap, press ...) while they are shown.
 void Autoplay::pressShownButtons(float distanceToTarget) {
@@ -288,6 +317,7 @@ void Autoplay::beginFrame(float dt) {
     if (g->CurrentCheckPoint != task_) {
         task_ = g->CurrentCheckPoint;
         taskSince_ = clock_;
+        arrivedAt_ = -1;
         lastPath_ = -10;
     }
     if (clock_ - taskSince_ > kTaskPatience) return finish("stalled");
@@ -302,7 +332,15 @@ void Autoplay::beginFrame(float dt) {
         enemyShown && glm::length(flat(enemy->transform.position() - pos)) < kRunWhenOpponentWithin;
     if (near != running_) in_.holdKey(kRunKey, near);
     running_ = near;
-    steer(target, dt);
+    const float toMarker = glm::length(flat(target - pos));
+    if (toMarker > kPokeRadius)
+        arrivedAt_ = -1;
+    else if (arrivedAt_ < 0 && toMarker < kCornerReached)
+        arrivedAt_ = clock_;
+    if (arrivedAt_ >= 0 && clock_ - arrivedAt_ > kPokeAfter)
+        poke(target, clock_ - arrivedAt_ - kPokeAfter, dt);
+    else
+        steer(target, dt);
     pressShownButtons(glm::length(flat(target - pos)));
 }
 

@@ -48,6 +48,7 @@ public:
 private:
     void finish(const std::string& outcome);
     void steer(const Vec3& target, float dt);
+    void poke(const Vec3& marker, double t, float dt);
     void pressShownButtons(float distanceToTarget);
     void releaseAxes();
 
@@ -68,6 +69,7 @@ private:
     double distance_ = 0;
     float staminaUsed_ = 0, lastStamina_ = -1;
     double timeLimit_ = 0;
+    double arrivedAt_ = -1; // clock when it reached this task's marker; -1 while away
 };
 
 // Plays every level of both modes in the three modes, each in a child run of EXE with SEED;
