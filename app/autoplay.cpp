@@ -165,6 +165,18 @@ void Autoplay::finish(const std::string& outcome) {
     Engine::current().requestQuit();
 }
 
+// Pushes the stick so PLAYER walks along the world direction DIR: split into the camera's forward
+// and right, which the movement controller turns back into that heading.
+void Autoplay::pushStick(SceneObject& player, const Vec3& dir) {
+    float camYaw = 0;
+    if (auto* mc = player.getComponent<MovementController>(); mc && mc->PlayerCamera)
+        camYaw = mc->PlayerCamera->transform().eulerAngles().y;
+    const Vec3 fwd = quatFromEuler({0, camYaw, 0}) * Vec3(0, 0, 1);
+    const Vec3 right = quatFromEuler({0, camYaw + 90, 0}) * Vec3(0, 0, 1);
+    in_.setAxis("Vertical", glm::dot(dir, fwd));
+    in_.setAxis("Horizontal", glm::dot(dir, right));
+}
+
 // Heads for TARGET along the navmesh: the next corner of the path, turned into stick axes
 // relative to the camera's yaw (the stick's forward is where the camera looks).
 void Autoplay::steer(const Vec3& target, float) {
@@ -191,14 +203,7 @@ void Autoplay::steer(const Vec3& target, float) {
         in_.setAxis("Vertical", 0);
         return;
     }
-    d = glm::normalize(d);
-    float camYaw = 0;
-    if (auto* mc = player->getComponent<MovementController>(); mc && mc->PlayerCamera)
-        camYaw = mc->PlayerCamera->transform().eulerAngles().y;
-    const Vec3 fwd = quatFromEuler({0, camYaw, 0}) * Vec3(0, 0, 1);
-    const Vec3 right = quatFromEuler({0, camYaw + 90, 0}) * Vec3(0, 0, 1);
-    in_.setAxis("Vertical", glm::dot(d, fwd));
-    in_.setAxis("Horizontal", glm::dot(d, right));
+    pushStick(*player, glm::normalize(d));
 
     // Stuck against something low while the stick is pushed: hop.
     if (sinceStart_ - stuckCheck_ >= kStuckWindow) {
@@ -227,13 +232,7 @@ void Autoplay::poke(const Vec3& marker, double t, float dt) {
     SceneObject* player = g ? g->CurrentPlayer.get() : nullptr;
     if (!player) return;
     lastPath_ = -10; // the way back is a new path
-    float camYaw = 0;
-    if (auto* mc = player->getComponent<MovementController>(); mc && mc->PlayerCamera)
-        camYaw = mc->PlayerCamera->transform().eulerAngles().y;
-    const Vec3 fwd = quatFromEuler({0, camYaw, 0}) * Vec3(0, 0, 1);
-    const Vec3 right = quatFromEuler({0, camYaw + 90, 0}) * Vec3(0, 0, 1);
-    in_.setAxis("Vertical", glm::dot(d, fwd));
-    in_.setAxis("Horizontal", glm::dot(d, right));
+    pushStick(*player, d);
     if (into < kPokeJumpAt && into + dt >= kPokeJumpAt) in_.pressKey(kJumpKey);
 }
 

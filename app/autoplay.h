@@ -16,10 +16,13 @@
 #include "engine/scene/math.h"
 #include "engine/scene/module.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace hb {
+
+class SceneObject;
 
 enum class AutoplayMode { Win, Careless, Idle };
 
@@ -48,6 +51,7 @@ public:
 private:
     void finish(const std::string& outcome);
     void steer(const Vec3& target, float dt);
+    void pushStick(SceneObject& player, const Vec3& dir);
     void poke(const Vec3& marker, double t, float dt);
     void pressShownButtons(float distanceToTarget);
     void releaseAxes();

@@ -44,7 +44,7 @@ TEST_P(AutoplayRuns, EndsTheWayItsModePlaysFor) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutoplayRuns,
                          testing::Values(Case{"0:2", "won"}, Case{"0:10:win", "won"},
-                                         Case{"0:5:careless", "caught"}, Case{"0:2:idle", "timeout"}),
+                                         Case{"0:8:careless", "caught"}, Case{"0:2:idle", "timeout"}),
                          [](const testing::TestParamInfo<Case>& i) {
                              std::string n = i.param.level;
                              for (char& ch : n)
