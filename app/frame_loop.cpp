@@ -1,5 +1,7 @@
 #include "frame_loop.h"
 
+#include "autoplay.h"
+
 #include "core/game_manager.h"
 #include "engine/app/application.h"
 #include "engine/content/content.h"
@@ -100,6 +102,14 @@ int runGame(const Options& opts) {
         scenario->setHooks(platform.scenarioHooks(engine));
     }
 
+    Autoplay* autoplay = nullptr;
+    if (!opts.autoplay.empty()) {
+        AutoplayRequest req;
+        parseAutoplay(opts.autoplay, req); // checked with the command line
+        autoplay = &engine.module<Autoplay>();
+        autoplay->configure(req, platform.scenarioHooks(engine));
+    }
+
     const std::string boot = buildSettings().scenes.front();
     if (!engine.loadSceneImmediate(boot)) return 1;
     if (opts.level >= 0) {
@@ -117,7 +127,7 @@ int runGame(const Options& opts) {
     std::vector<float> frameMs; // windowed: wall time of each frame, for the closing summary
     auto frameStart = std::chrono::steady_clock::now();
     bool sceneFailed = false;
-    const bool openEnded = opts.frames < 0 && opts.seconds < 0 && opts.script.empty();
+    const bool openEnded = opts.frames < 0 && opts.seconds < 0 && opts.script.empty() && !autoplay;
     auto nextFrame = std::chrono::steady_clock::now();
     while (!engine.quitRequested() && !g_stop) {
         if (opts.frames >= 0 && frames >= opts.frames) break;
@@ -127,7 +137,7 @@ int runGame(const Options& opts) {
             if (!platform.pumpEvents(engine)) break; // window closed: the quit path below
             // Scripted runs keep the fixed frame time so they replay the same way in a window.
             const float real = platform.frameTime();
-            if (opts.script.empty() && opts.frames < 0 && opts.seconds < 0) dt = real;
+            if (opts.script.empty() && !autoplay && opts.frames < 0 && opts.seconds < 0) dt = real;
         }
         engine.tick(dt);
         if (windowed)
@@ -152,6 +162,7 @@ int runGame(const Options& opts) {
             break;
         }
         if (scenario && scenario->finished() && opts.frames < 0 && opts.seconds < 0) break;
+        if (autoplay && autoplay->finished()) break;
     }
     engine.runQuitHooks();
     bool screenshotFailed = false;
@@ -167,6 +178,11 @@ int runGame(const Options& opts) {
         std::fprintf(stderr, "%s\n", scenario->error().c_str());
         return 1;
     }
+    if (autoplay && !autoplay->finished()) {
+        logError("Autoplay: the run ended before the level was decided");
+        return 1;
+    }
+    if (autoplay && !autoplay->succeeded()) return 1;
     return sceneFailed || screenshotFailed ? 1 : 0;
 }
 

@@ -1,4 +1,5 @@
 // housebound: the game's entry point — command line, window or headless, the frame loop.
+#include "autoplay.h"
 #include "frame_loop.h"
 #include "options.h"
 #include "schema.h"
@@ -11,6 +12,7 @@
 #include "engine/storage/kv_store.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -55,5 +57,12 @@ int main(int argc, char** argv) {
     if (!opts->analyticsUrl.empty()) analyticssdk::setCollectorUrlOverride(opts->analyticsUrl);
 
     if (opts->storeDump || !opts->storeSets.empty()) return runStoreTools(*opts);
+    if (opts->autoplay == "all") {
+        // Each run gets a fresh process, so no level inherits another's state.
+        std::error_code ec;
+        std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        if (ec || exe.empty()) exe = argv[0];
+        return hb::runAutoplayAll(exe, opts->seed, opts->dataDir);
+    }
     return hb::runGame(*opts);
 }

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "autoplay.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -22,6 +24,9 @@ const char* usageText() {
            "  --seed N             seed of the game's random numbers (default 0)\n"
            "  --scene NAME         after the boot scene comes alive, switch to NAME\n"
            "  --level MODE:LEVEL   play that level (mode 0 Cat, 0-19; mode 1 Maid, 0-4) in Gameplay\n"
+           "  --autoplay M:L[:K]   a bot plays level M:L (implies --level): K is win (default),\n"
+           "                       careless (gets caught) or idle (lets the time run out); \"all\"\n"
+           "                       plays every level in every way and prints a table (docs/autoplay.md)\n"
            "  --script FILE        run a scenario (see docs/scenarios.md)\n"
            "  --log FILE           also write the log to FILE\n"
            "  --screenshot FILE    write a PNG of the last frame\n"
@@ -148,6 +153,18 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return error = "--level needs MODE:LEVEL, 0:0 to 0:19 or 1:0 to 1:4, not '" + std::string(v) +
                                "'",
                        std::nullopt;
+        } else if (a == "--autoplay") {
+            if (!value(v)) return std::nullopt;
+            AutoplayRequest req;
+            if (!parseAutoplay(v, req))
+                return error = "--autoplay needs MODE:LEVEL[:win|careless|idle] or all, not '" +
+                               std::string(v) + "'",
+                       std::nullopt;
+            o.autoplay = v;
+            if (!req.all) {
+                o.levelMode = req.mode;
+                o.level = req.level;
+            }
         } else if (a == "--script") {
             if (!value(v)) return std::nullopt;
             o.script = v;
@@ -187,6 +204,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
+    if (!o.autoplay.empty() && !o.script.empty())
+        return error = "--autoplay and --script both drive the player; pick one", std::nullopt;
     if (o.level >= 0) {
         if (!o.scene.empty() && o.scene != "Gameplay")
             return error = "--level plays in the Gameplay scene, not '" + o.scene + "'", std::nullopt;

@@ -23,6 +23,7 @@ struct Options {
     int quality = -1;               // --quality: forced graphics quality, -1 chosen for the machine
     int levelMode = -1, level = -1; // --level MODE:LEVEL: straight into that level
     std::string script;
+    std::string autoplay; // --autoplay MODE:LEVEL[:win|careless|idle] or "all"
     std::string logFile;
     std::string screenshot;
     std::string adConfigUrl;  // address of the ad configuration document; empty: content or environment
