@@ -14,6 +14,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace hb {
 namespace {
@@ -343,6 +351,42 @@ void Autoplay::beginFrame(float dt) {
     pressShownButtons(glm::length(flat(target - pos)));
 }
 
+namespace {
+
+// Runs ARGS[0] with ARGS (no shell sees them, so any folder name is safe), its standard output
+// into OUT and its errors to /dev/null. The exit status, or -1 when it could not run.
+int runChild(const std::vector<std::string>& args, std::string& out) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        logError("autoplay: cannot start {}", args[0]);
+        return -1;
+    }
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
 int runAutoplayAll(const std::string& exe, uint64_t seed, const std::string& dataDirIn) {
     // The runs share one store and navmesh cache; without a folder of its own, a temporary one.
     std::string dataDir = dataDirIn, made;
@@ -356,22 +400,13 @@ int runAutoplayAll(const std::string& exe, uint64_t seed, const std::string& dat
     for (int mode = 0; mode <= 1; ++mode)
         for (int level = 0; level <= (mode == 0 ? 19 : 4); ++level)
             for (AutoplayMode m : kModes) {
-                const std::string spec =
+                const std::string request =
                     std::to_string(mode) + ":" + std::to_string(level) + ":" + autoplayModeName(m);
-                std::string cmd =
-                    "'" + exe + "' --headless --seed " + std::to_string(seed) + " --autoplay " + spec;
-                if (!dataDir.empty()) cmd += " --data-dir '" + dataDir + "'";
-                cmd += " 2>/dev/null";
+                std::vector<std::string> args = {exe,          "--headless", "--seed", std::to_string(seed),
+                                                 "--autoplay", request};
+                if (!dataDir.empty()) args.insert(args.end(), {"--data-dir", dataDir});
                 std::string out;
-                if (FILE* p = popen(cmd.c_str(), "r")) {
-                    char buf[4096];
-                    while (std::fgets(buf, sizeof buf, p))
-                        out += buf;
-                    const int rc = pclose(p);
-                    if (rc != 0) ++failures;
-                } else {
-                    ++failures;
-                }
+                if (runChild(args, out) != 0) ++failures;
                 const size_t start = out.rfind("{\"level\"");
                 const std::string line =
                     start == std::string::npos ? "" : out.substr(start, out.find('\n', start) - start);

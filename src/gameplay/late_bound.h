@@ -5,8 +5,8 @@
 // them (scene/resolver.h has the policy: a type not in this build is one info line and the
 // access does nothing; a registered type without the field is an error line).
 //
-//   const hb::NamedMember kGuide{"DestinationFinderManager", "currentTarget", hb::MemberKind::field(), "..."};
-//   if (hb::Behaviour* g = kGuide.instance()) gameplay::setRefField(*g, kGuide, target);
+//   const hb::NamedMember kGuide{"DestinationFinderManager", "currentTarget", hb::MemberKind::field(),
+//   "..."}; if (hb::Behaviour* g = kGuide.instance()) gameplay::setRefField(*g, kGuide, target);
 //
 // Types that exist are called directly, not through here. Depends on the engine scene core.
 #pragma once

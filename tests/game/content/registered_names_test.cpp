@@ -22,8 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Subsystems whose types are not in the build yet. Remove a name when its type lands.
-const std::set<std::string> kNotBuiltYet = {
-};
+const std::set<std::string> kNotBuiltYet = {};
 
 std::string readText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
