@@ -48,14 +48,4 @@ hb::SceneObject* refField(const hb::Behaviour& b, const hb::NamedMember& f) {
     return hb::engine().findByPath(j["object"].get<std::string>());
 }
 
-void setFieldObjectActive(const hb::NamedMember& f, bool on) {
-    if (!f) return; // reported when it was resolved
-    hb::Behaviour* b = f.instance();
-    if (!b) {
-        hb::logInfo("{}: no {} in the scene, its {} stays as it is", f.site(), f.typeName(), f.memberName());
-        return;
-    }
-    if (hb::SceneObject* o = refField(*b, f)) o->setActive(on);
-}
-
 } // namespace gameplay

@@ -31,7 +31,4 @@ bool setRefListField(hb::Behaviour& b, const hb::NamedMember& f,
 // The scene object the reference field F of B points at, or nullptr.
 hb::SceneObject* refField(const hb::Behaviour& b, const hb::NamedMember& f);
 
-// Shows or hides the object the reference field F of the first live behaviour of F's type points at.
-void setFieldObjectActive(const hb::NamedMember& f, bool on);
-
 } // namespace gameplay
