@@ -55,6 +55,13 @@ private:
     void poke(const Vec3& marker, double t, float dt);
     void pressShownButtons(float distanceToTarget);
     void releaseAxes();
+    void watchOpponent(SceneObject* enemy, const Vec3& pos);
+    bool coneAhead(SceneObject* enemy, const Vec3& pos, const Vec3& target) const;
+    void findNamedThings();
+    void goForThings(SceneObject& player, float dt);
+    void retake(SceneObject& player, const Vec3& marker);
+    void evade(SceneObject& player, SceneObject* enemy);
+    void playWin(SceneObject& player, SceneObject* enemy, float dt);
 
     AutoplayRequest req_;
     ScenarioHooks in_;
@@ -67,13 +74,37 @@ private:
     int task_ = -1;
     std::vector<Vec3> path_;
     size_t corner_ = 0;
+    bool pathReaches_ = true; // the latest path ends at its target (not cut short off the mesh)
     Vec3 lastPos_{}, stuckFrom_{};
     double stuckCheck_ = 0;
+    int stuckCount_ = 0;    // stuck checks in a row: hop, step left, step right, back off
+    double sideUntil_ = -1; // sinceStart_ until which it steps aside
+    Vec3 sideDir_{};
     bool havePos_ = false, running_ = false, timedOut_ = false;
     double distance_ = 0;
     float staminaUsed_ = 0, lastStamina_ = -1;
     double timeLimit_ = 0;
     double arrivedAt_ = -1; // clock when it reached this task's marker; -1 while away
+
+    // The opponent as a player sees it: breaking into a run after the character is a sighting.
+    int seen_ = 0;
+    bool chased_ = false;
+    double coneWait_ = 0; // seconds held back from the cone on this stretch
+
+    // Things the objective names (the cake, the vase, the duck), in the order the text names them.
+    std::vector<Ref<SceneObject>> things_;
+    size_t thing_ = 0;
+    double thingSince_ = -1, thingsFrom_ = -1;
+    float thingFloor_ = 0;
+
+    // A drop that moved the task on: the thing may be wanted again, so it is taken back up.
+    double dropAt_ = -10, retakeFrom_ = -10, interactAt_ = -10;
+    Vec3 dropPos_{};
+
+    bool trace_ = false;
+    double lastTrace_ = -1, evadeAt_ = -10;
+    Vec3 evadeTo_{};
+    bool evading_ = false;
 };
 
 // Plays every level of both modes in the three modes, each in a child run of EXE with SEED;
