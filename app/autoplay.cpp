@@ -54,7 +54,7 @@ constexpr float kRaised = 0.3f;                // metres above the feet that nee
 constexpr float kChasedVelocity = 0.9f;        // the opponent's run animation: it is after the player
 constexpr double kConeWaitMax = 2.5;           // seconds it holds back from a cone before going anyway
 constexpr float kConeLookAhead = 1.0f;         // metres ahead it checks for the cone
-constexpr float kEvadeWithin = 5.0f;           // idle: metres at which it steps out of the way
+constexpr float kEvadeWithin = 7.0f;           // idle: metres at which it steps out of the way
 constexpr float kEvadeLeg = 4.0f;              // idle: metres of each step out of the way
 constexpr double kRetakeWait = 1.2, kRetakeLeg = 0.7; // seconds before, and of each step of, a retake
 
@@ -206,13 +206,17 @@ void Autoplay::pushStick(SceneObject& player, const Vec3& dir) {
 // Heads for TARGET along the navmesh: the next corner of the path, turned into stick axes
 // relative to the camera's yaw (the stick's forward is where the camera looks). A target off the
 // mesh (in the pool, up on a table) is walked at straight once it is near.
-void Autoplay::steer(const Vec3& target, float) {
+void Autoplay::steer(const Vec3& target, bool straightNear) {
     GameplayHandler* g = GameplayHandler::instance.get();
     SceneObject* player = g ? g->CurrentPlayer.get() : nullptr;
     if (!player) return;
     const Vec3 pos = player->transform.position();
     if (sinceStart_ < sideUntil_) {
-        pushStick(*player, sideDir_);
+        // Aside first, then on past whatever it was stuck on before the next path.
+        pushStick(*player, sinceStart_ < sideUntil_ - sideLeg_ ? sideDir_ : sideOn_);
+        lastPath_ = -10;
+        stuckFrom_ = pos;
+        stuckCheck_ = sinceStart_;
         return;
     }
     if (sinceStart_ - lastPath_ >= kRepathEvery) {
@@ -224,11 +228,17 @@ void Autoplay::steer(const Vec3& target, float) {
         pathReaches_ = !path_.empty() && glm::length(flat(path_.back() - target)) < 0.8f;
         if (path_.empty()) path_.push_back(target); // no mesh: straight at it
         corner_ = 0;
+        if (trace_ && std::getenv("HOUSEBOUND_AUTOPLAY_TRACE_PATH")) {
+            std::string cs;
+            for (const Vec3& c : path_)
+                cs += fmt::format(" ({:.2f},{:.2f},{:.2f})", c.x, c.y, c.z);
+            logInfo("autoplay path from ({:.2f},{:.2f},{:.2f}):{}", pos.x, pos.y, pos.z, cs);
+        }
     }
     while (corner_ + 1 < path_.size() && glm::length(flat(path_[corner_] - pos)) < kCornerReached)
         ++corner_;
     Vec3 aim = corner_ < path_.size() ? path_[corner_] : target;
-    if (!pathReaches_ && glm::length(flat(target - pos)) < kStraightWithin) aim = target;
+    if (straightNear && !pathReaches_ && glm::length(flat(target - pos)) < kStraightWithin) aim = target;
     Vec3 d = flat(aim - pos);
     if (glm::length(d) < 0.05f) d = flat(target - pos);
     if (glm::length(d) < 0.05f) {
@@ -239,21 +249,26 @@ void Autoplay::steer(const Vec3& target, float) {
     d = glm::normalize(d);
     pushStick(*player, d);
 
-    // Stuck while the stick is pushed: a hop, then a step to the left, to the right, and back.
+    // Stuck while the stick is pushed: a hop, then a step to the left, to the right, and back;
+    // stuck again in the same place, the steps grow, to get round something bigger.
     if (sinceStart_ - stuckCheck_ >= kStuckWindow) {
         if (glm::length(flat(pos - stuckFrom_)) < kStuckDistance) {
-            const int step = stuckCount_++ % 4;
+            stuckCount_ = glm::length(flat(pos - stuckAt_)) < 1.5f ? stuckCount_ + 1 : 0;
+            stuckAt_ = pos;
+            const int step = stuckCount_ % 4;
+            const double leg = kStuckWindow * std::min(1 + stuckCount_ / 4, 3);
             if (step == 0 && sinceStart_ - lastJump_ > 1.0) {
                 in_.pressKey(kJumpKey);
                 lastJump_ = sinceStart_;
             } else if (step > 0) {
                 const Vec3 left(-d.z, 0, d.x);
                 sideDir_ = step == 1 ? left : step == 2 ? -left : -d;
-                sideUntil_ = sinceStart_ + kStuckWindow;
+                sideOn_ = step == 3 ? -left : d;
+                sideLeg_ = leg;
+                sideUntil_ = sinceStart_ + 2 * leg;
             }
             lastPath_ = -10; // and look for a way round from where it lands
-        } else
-            stuckCount_ = 0;
+        }
         stuckFrom_ = pos;
         stuckCheck_ = sinceStart_;
     }
@@ -265,7 +280,7 @@ void Autoplay::poke(const Vec3& marker, double t, float dt) {
     const int leg = int(t / kPokeLeg);
     const double into = t - leg * kPokeLeg;
     if (leg % 2 == 1) {
-        steer(marker, 0);
+        steer(marker, false);
         return;
     }
     const float heading = float((leg / 2) % 8) * 45.0f;
@@ -424,7 +439,7 @@ void Autoplay::goForThings(SceneObject& player, float) {
         if (dist < 2.0f)
             pushStick(player, glm::normalize(flat(tp - pos) + Vec3(0.001f, 0, 0)));
         else
-            steer(tp, 0);
+            steer(tp, true);
         if (dist < kClimbJumpWithin && canJump) {
             in_.pressKey(kJumpKey);
             lastJump_ = sinceStart_;
@@ -434,7 +449,7 @@ void Autoplay::goForThings(SceneObject& player, float) {
     if (dist < 2.0f && dist > 0.05f)
         pushStick(player, glm::normalize(flat(tp - pos)));
     else
-        steer(tp, 0);
+        steer(tp, true);
     if (dist < kPushJumpWithin && tp.y - pos.y > kRaised && canJump) {
         in_.pressKey(kJumpKey);
         lastJump_ = sinceStart_;
@@ -500,28 +515,44 @@ void Autoplay::evade(SceneObject& player, SceneObject* enemy) {
                       glm::length(flat(enemy->transform.position() - pos)) < kEvadeWithin;
     if (near && clock_ - evadeAt_ > 1.0) {
         evadeAt_ = clock_;
-        const Vec3 ep = enemy->transform.position();
-        float best = -1;
+        const Vec3 ep = flat(enemy->transform.position());
+        const Vec3 fwd = flat(enemy->transform.rotation() * Vec3(0, 0, 1));
+        float best = 0;
         NavSystem& nav = Engine::current().module<NavSystem>();
-        for (int h = 0; h < 8; ++h) {
-            const Vec3 d = quatFromEuler({0, float(h) * 45.0f, 0}) * Vec3(0, 0, 1);
-            Vec3 spot;
-            if (!nav.samplePosition(pos + d * kEvadeLeg, 1.0f, spot)) continue;
-            std::vector<Vec3> corners;
-            if (nav.calculatePath(pos, spot, corners) != NavStatus::Ok || corners.empty()) continue;
-            if (glm::length(flat(corners.back() - spot)) > 0.5f) continue;
-            // Away from the opponent, and not past it.
-            const float score = glm::length(flat(spot - ep)) - glm::length(flat(corners.front() - ep)) * 0.0f;
-            if (glm::dot(flat(spot - pos), flat(ep - pos)) > 0) continue;
-            if (score > best) best = score, evadeTo_ = spot;
-        }
+        for (int h = 0; h < 16; ++h)
+            for (float leg : {kEvadeLeg, kEvadeLeg * 1.6f}) {
+                const Vec3 d = quatFromEuler({0, float(h) * 22.5f, 0}) * Vec3(0, 0, 1);
+                Vec3 spot;
+                if (!nav.samplePosition(pos + d * leg, 1.0f, spot)) continue;
+                std::vector<Vec3> corners;
+                if (nav.calculatePath(pos, spot, corners) != NavStatus::Ok || corners.empty()) continue;
+                if (glm::length(flat(corners.back() - spot)) > 0.5f) continue;
+                // Never past the opponent: every stretch of the way keeps clear of it.
+                bool clear = true;
+                float length = 0;
+                for (size_t i = 0; i + 1 < corners.size() && clear; ++i) {
+                    const Vec3 a = flat(corners[i]), b = flat(corners[i + 1]);
+                    const float stretch = glm::length(b - a);
+                    length += stretch;
+                    for (float f = 0; f <= stretch + 0.01f && clear; f += 0.5f)
+                        if (glm::length(glm::mix(a, b, f / std::max(stretch, 0.01f)) - ep) < 2.0f)
+                            clear = false;
+                }
+                if (!clear || length > 2.0f * leg + 1.0f) continue; // past it, or the long way round
+                // Out of its way: off the line it walks along, and away from it.
+                const Vec3 rel = flat(spot) - ep;
+                const float ahead = glm::dot(rel, fwd);
+                const float aside = glm::length(rel - fwd * ahead);
+                const float score = (ahead > 0 ? aside : aside + 2.0f) + 0.3f * glm::length(rel);
+                if (score > best) best = score, evadeTo_ = spot;
+            }
         evading_ = best > 0;
         lastPath_ = -10;
     }
     if (evading_ && glm::length(flat(evadeTo_ - pos)) > kCornerReached) {
         if (!running_) in_.holdKey(kRunKey, true);
         running_ = true;
-        steer(evadeTo_, 0);
+        steer(evadeTo_, false);
         return;
     }
     evading_ = false;
@@ -580,7 +611,7 @@ void Autoplay::playWin(SceneObject& player, SceneObject* enemy, float dt) {
             in_.setAxis("Vertical", 0);
         } else {
             if (!coneAhead(enemy, pos, target)) coneWait_ = 0;
-            steer(target, dt);
+            steer(target, false);
         }
     } else {
         const double cycle = (things_.empty() ? 0 : kThingsFor) + kPokeCycle;
@@ -639,11 +670,24 @@ void Autoplay::beginFrame(float dt) {
     }
     SceneObject* enemy = g->CurrentEnemyAi.get();
     watchOpponent(enemy, pos);
+    if (trace_ && req_.play != AutoplayMode::Win && clock_ - lastTrace_ >= 0.5) {
+        lastTrace_ = clock_;
+        const Vec3 ep = enemy ? enemy->transform.position() : Vec3(0);
+        logInfo("autoplay trace t={:.2f} pos=({:.2f},{:.2f},{:.2f}) opponent=({:.2f},{:.2f},{:.2f}) shown={} "
+                "seen={} chased={} path={} reaches={} end=({:.2f},{:.2f})",
+                clock_, pos.x, pos.y, pos.z, ep.x, ep.y, ep.z, enemy && enemy->activeInHierarchy(), seen_,
+                chased_, path_.size(), pathReaches_, path_.empty() ? 0.f : path_.back().x,
+                path_.empty() ? 0.f : path_.back().z);
+    }
     switch (req_.play) {
     case AutoplayMode::Idle:
         return evade(*player, enemy);
     case AutoplayMode::Careless:
-        if (enemy && enemy->activeInHierarchy()) steer(enemy->transform.position(), dt);
+        if (enemy && enemy->activeInHierarchy()) {
+            // Into its view: a step in front of it, where the cone starts.
+            const Vec3 ahead = enemy->transform.rotation() * Vec3(0, 0, 1);
+            steer(enemy->transform.position() + flat(ahead) * 0.9f, false);
+        }
         return;
     case AutoplayMode::Win:
         return playWin(*player, enemy, dt);

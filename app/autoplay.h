@@ -50,7 +50,7 @@ public:
 
 private:
     void finish(const std::string& outcome);
-    void steer(const Vec3& target, float dt);
+    void steer(const Vec3& target, bool straightNear);
     void pushStick(SceneObject& player, const Vec3& dir);
     void poke(const Vec3& marker, double t, float dt);
     void pressShownButtons(float distanceToTarget);
@@ -79,7 +79,8 @@ private:
     double stuckCheck_ = 0;
     int stuckCount_ = 0;    // stuck checks in a row: hop, step left, step right, back off
     double sideUntil_ = -1; // sinceStart_ until which it steps aside
-    Vec3 sideDir_{};
+    Vec3 sideDir_{}, sideOn_{}, stuckAt_{0, -100, 0};
+    double sideLeg_ = 0;
     bool havePos_ = false, running_ = false, timedOut_ = false;
     double distance_ = 0;
     float staminaUsed_ = 0, lastStamina_ = -1;
