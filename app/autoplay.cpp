@@ -56,6 +56,8 @@ constexpr double kConeWaitMax = 2.5;           // seconds it holds back from a c
 constexpr float kConeLookAhead = 1.0f;         // metres ahead it checks for the cone
 constexpr float kEvadeWithin = 7.0f;           // idle: metres at which it steps out of the way
 constexpr float kEvadeLeg = 4.0f;              // idle: metres of each step out of the way
+constexpr float kEscapeWithin = 4.5f;          // win: metres at which a chase ahead is run from
+constexpr double kEscapeFor = 3.0;             // win: seconds at most it runs off before going on
 constexpr double kRetakeWait = 1.2, kRetakeLeg = 0.7; // seconds before, and of each step of, a retake
 
 const char* const kSkip = "HUDCanvas/GameplayObjectivePanel/Objectivepennel/SkipBtn";
@@ -370,6 +372,42 @@ bool insideCone(const fieldOfView& fov, const Vec3& origin, const Vec3& p) {
     return false;
 }
 
+// A spot out of the opponent's way: a short walk off the line it looks along and away from it,
+// by a way that never passes near it. False when there is none.
+bool escapeSpot(const Vec3& pos, SceneObject& enemy, Vec3& out) {
+    const Vec3 ep = flat(enemy.transform.position());
+    const Vec3 fwd = flat(enemy.transform.rotation() * Vec3(0, 0, 1));
+    float best = 0;
+    NavSystem& nav = Engine::current().module<NavSystem>();
+    for (int h = 0; h < 16; ++h)
+        for (float leg : {kEvadeLeg, kEvadeLeg * 1.6f}) {
+            const Vec3 d = quatFromEuler({0, float(h) * 22.5f, 0}) * Vec3(0, 0, 1);
+            Vec3 spot;
+            if (!nav.samplePosition(pos + d * leg, 1.0f, spot)) continue;
+            std::vector<Vec3> corners;
+            if (nav.calculatePath(pos, spot, corners) != NavStatus::Ok || corners.empty()) continue;
+            if (glm::length(flat(corners.back() - spot)) > 0.5f) continue;
+            // Never past the opponent: every stretch of the way keeps clear of it.
+            bool clear = true;
+            float length = 0;
+            for (size_t i = 0; i + 1 < corners.size() && clear; ++i) {
+                const Vec3 a = flat(corners[i]), b = flat(corners[i + 1]);
+                const float stretch = glm::length(b - a);
+                length += stretch;
+                for (float f = 0; f <= stretch + 0.01f && clear; f += 0.5f)
+                    if (glm::length(glm::mix(a, b, f / std::max(stretch, 0.01f)) - ep) < 2.0f) clear = false;
+            }
+            if (!clear || length > 2.0f * leg + 1.0f) continue; // past it, or the long way round
+            // Out of its way: off the line it looks along, and away from it.
+            const Vec3 rel = flat(spot) - ep;
+            const float ahead = glm::dot(rel, fwd);
+            const float aside = glm::length(rel - fwd * ahead);
+            const float score = (ahead > 0 ? aside : aside + 2.0f) + 0.3f * glm::length(rel);
+            if (score > best) best = score, out = spot;
+        }
+    return best > 0;
+}
+
 } // namespace
 
 // The things on show that the objective names, in the order it names them: what a player looks
@@ -515,38 +553,7 @@ void Autoplay::evade(SceneObject& player, SceneObject* enemy) {
                       glm::length(flat(enemy->transform.position() - pos)) < kEvadeWithin;
     if (near && clock_ - evadeAt_ > 1.0) {
         evadeAt_ = clock_;
-        const Vec3 ep = flat(enemy->transform.position());
-        const Vec3 fwd = flat(enemy->transform.rotation() * Vec3(0, 0, 1));
-        float best = 0;
-        NavSystem& nav = Engine::current().module<NavSystem>();
-        for (int h = 0; h < 16; ++h)
-            for (float leg : {kEvadeLeg, kEvadeLeg * 1.6f}) {
-                const Vec3 d = quatFromEuler({0, float(h) * 22.5f, 0}) * Vec3(0, 0, 1);
-                Vec3 spot;
-                if (!nav.samplePosition(pos + d * leg, 1.0f, spot)) continue;
-                std::vector<Vec3> corners;
-                if (nav.calculatePath(pos, spot, corners) != NavStatus::Ok || corners.empty()) continue;
-                if (glm::length(flat(corners.back() - spot)) > 0.5f) continue;
-                // Never past the opponent: every stretch of the way keeps clear of it.
-                bool clear = true;
-                float length = 0;
-                for (size_t i = 0; i + 1 < corners.size() && clear; ++i) {
-                    const Vec3 a = flat(corners[i]), b = flat(corners[i + 1]);
-                    const float stretch = glm::length(b - a);
-                    length += stretch;
-                    for (float f = 0; f <= stretch + 0.01f && clear; f += 0.5f)
-                        if (glm::length(glm::mix(a, b, f / std::max(stretch, 0.01f)) - ep) < 2.0f)
-                            clear = false;
-                }
-                if (!clear || length > 2.0f * leg + 1.0f) continue; // past it, or the long way round
-                // Out of its way: off the line it walks along, and away from it.
-                const Vec3 rel = flat(spot) - ep;
-                const float ahead = glm::dot(rel, fwd);
-                const float aside = glm::length(rel - fwd * ahead);
-                const float score = (ahead > 0 ? aside : aside + 2.0f) + 0.3f * glm::length(rel);
-                if (score > best) best = score, evadeTo_ = spot;
-            }
-        evading_ = best > 0;
+        evading_ = escapeSpot(pos, *enemy, evadeTo_);
         lastPath_ = -10;
     }
     if (evading_ && glm::length(flat(evadeTo_ - pos)) > kCornerReached) {
@@ -557,6 +564,32 @@ void Autoplay::evade(SceneObject& player, SceneObject* enemy) {
     }
     evading_ = false;
     releaseAxes();
+}
+
+// Chased with the opponent ahead on the way: run off its line to break its sight, then go on.
+// Chased from behind, running on along the way breaks away by itself.
+bool Autoplay::breakAway(SceneObject& player, SceneObject* enemy, const Vec3& target) {
+    const Vec3 pos = player.transform.position();
+    if (escaping_ &&
+        (!chased_ || clock_ > escapeUntil_ || glm::length(flat(evadeTo_ - pos)) < kCornerReached)) {
+        escaping_ = false;
+        lastPath_ = -10;
+    }
+    if (!escaping_ && chased_ && enemy && enemy->activeInHierarchy()) {
+        const Vec3 toEnemy = flat(enemy->transform.position() - pos);
+        Vec3 ahead = flat((corner_ < path_.size() ? path_[corner_] : target) - pos);
+        if (glm::length(toEnemy) < kEscapeWithin && glm::length(ahead) > 0.05f &&
+            glm::length(toEnemy) > 0.05f && glm::dot(glm::normalize(ahead), glm::normalize(toEnemy)) > 0.3f &&
+            clock_ - escapeAt_ > 1.0) {
+            escapeAt_ = clock_;
+            escaping_ = escapeSpot(pos, *enemy, evadeTo_);
+            escapeUntil_ = clock_ + kEscapeFor;
+            lastPath_ = -10;
+        }
+    }
+    if (!escaping_) return false;
+    steer(evadeTo_, false);
+    return true;
 }
 
 // The win kind: the marker first, then the things the objective names, then poking about.
@@ -601,6 +634,10 @@ void Autoplay::playWin(SceneObject& player, SceneObject* enemy, float dt) {
         return;
     }
     const float toMarker = glm::length(flat(target - pos));
+    if (breakAway(player, enemy, target)) {
+        pressShownButtons(toMarker);
+        return;
+    }
     if (arrivedAt_ < 0 && toMarker < kCornerReached) arrivedAt_ = clock_;
     const double there = arrivedAt_ < 0 ? -1 : clock_ - arrivedAt_ - kPokeAfter;
     if (there < 0) {

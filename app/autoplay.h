@@ -61,6 +61,7 @@ private:
     void goForThings(SceneObject& player, float dt);
     void retake(SceneObject& player, const Vec3& marker);
     void evade(SceneObject& player, SceneObject* enemy);
+    bool breakAway(SceneObject& player, SceneObject* enemy, const Vec3& target);
     void playWin(SceneObject& player, SceneObject* enemy, float dt);
 
     AutoplayRequest req_;
@@ -105,7 +106,8 @@ private:
     bool trace_ = false;
     double lastTrace_ = -1, evadeAt_ = -10;
     Vec3 evadeTo_{};
-    bool evading_ = false;
+    bool evading_ = false, escaping_ = false;
+    double escapeAt_ = -10, escapeUntil_ = -10;
 };
 
 // Plays every level of both modes in the three modes, each in a child run of EXE with SEED;
