@@ -446,7 +446,7 @@ void Autoplay::findNamedThings() {
 
 // Goes at the named things in turn: onto each one on the way (a hop when near: the chair before the
 // table), then into the last one (a hop when it sits higher than the feet), pushing it along.
-void Autoplay::goForThings(SceneObject& player, float) {
+void Autoplay::goForThings(SceneObject& player) {
     const Vec3 pos = player.transform.position();
     if (thingSince_ < 0) {
         thing_ = 0;
@@ -521,7 +521,7 @@ void Autoplay::retake(SceneObject& player, const Vec3& marker) {
 }
 
 // Counts the sightings a player sees: the opponent breaking into a run after the character.
-void Autoplay::watchOpponent(SceneObject* enemy, const Vec3&) {
+void Autoplay::watchOpponent(SceneObject* enemy) {
     bool chased = false;
     if (enemy && enemy->activeInHierarchy())
         if (auto* anim = enemy->getComponent<Animator>())
@@ -654,7 +654,7 @@ void Autoplay::playWin(SceneObject& player, SceneObject* enemy, float dt) {
         const double cycle = (things_.empty() ? 0 : kThingsFor) + kPokeCycle;
         const double e = std::fmod(there, cycle);
         if (!things_.empty() && e < kThingsFor)
-            goForThings(player, dt);
+            goForThings(player);
         else {
             thingSince_ = -1;
             poke(target, e - (things_.empty() ? 0 : kThingsFor), dt);
@@ -706,7 +706,7 @@ void Autoplay::beginFrame(float dt) {
         }
     }
     SceneObject* enemy = g->CurrentEnemyAi.get();
-    watchOpponent(enemy, pos);
+    watchOpponent(enemy);
     if (trace_ && req_.play != AutoplayMode::Win && clock_ - lastTrace_ >= 0.5) {
         lastTrace_ = clock_;
         const Vec3 ep = enemy ? enemy->transform.position() : Vec3(0);

@@ -2,14 +2,18 @@
 //
 //   housebound --autoplay 0:2          win Cat level 2 (headless or in a window)
 //   housebound --autoplay 1:3:careless walk into the maid's opponent to be caught
-//   housebound --autoplay 0:5:idle     stand still until the time runs out
+//   housebound --autoplay 0:5:idle     let the time run out, out of the opponent's way
 //   housebound --autoplay all          every level of both modes in all three modes, as a table
 //
-// What it reads is what the screen shows: the objective text, the task's guidance marker, which
-// HUD buttons are up, the opponent's and the camera's pose. What it does goes through the input
-// path only: the movement axes, keys (jump 32, run 304) and taps on shown buttons. Every choice
-// depends on game time and scene order alone, so a seed replays frame for frame headless.
-// At the end it prints one JSON line on standard output (see docs/autoplay.md) and ends the run.
+// What it reads is what the screen shows: the objective text, the task's guidance marker, the
+// things on show the objective names, which HUD buttons are up, the opponent's pose, its cone as
+// drawn and whether it runs after the character, the camera's pose. What it does goes through the
+// input path only: the movement axes, keys (jump 32, run 304) and taps on shown buttons. Every
+// choice depends on game time and scene order alone, so a seed replays frame for frame headless.
+// At the end it prints one JSON line on standard output (see docs/autoplay.md) and ends the run:
+//   {"level":"0:2","mode":"win","outcome":"won","time":4.98,"timeLimit":120.00,"distance":10.12,
+//    "seen":0,"catches":0,"stamina":0.00}
+// HOUSEBOUND_AUTOPLAY_TRACE=1 in the environment logs where it is and what it aims at.
 #pragma once
 
 #include "engine/scenario/scenario.h"
@@ -55,10 +59,10 @@ private:
     void poke(const Vec3& marker, double t, float dt);
     void pressShownButtons(float distanceToTarget);
     void releaseAxes();
-    void watchOpponent(SceneObject* enemy, const Vec3& pos);
+    void watchOpponent(SceneObject* enemy);
     bool coneAhead(SceneObject* enemy, const Vec3& pos, const Vec3& target) const;
     void findNamedThings();
-    void goForThings(SceneObject& player, float dt);
+    void goForThings(SceneObject& player);
     void retake(SceneObject& player, const Vec3& marker);
     void evade(SceneObject& player, SceneObject* enemy);
     bool breakAway(SceneObject& player, SceneObject* enemy, const Vec3& target);
