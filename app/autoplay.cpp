@@ -592,75 +592,91 @@ bool Autoplay::breakAway(SceneObject& player, SceneObject* enemy, const Vec3& ta
     return true;
 }
 
+// A new task: a fresh look at the objective, and the thing just dropped may be wanted again.
+void Autoplay::newTask(int task) {
+    task_ = task;
+    taskSince_ = clock_;
+    arrivedAt_ = -1;
+    thingSince_ = -1;
+    lastPath_ = -10;
+    coneWait_ = 0;
+    if (clock_ - dropAt_ < 1.5) retakeFrom_ = clock_;
+    findNamedThings();
+}
+
+// On the way to the marker: hold back while the next stretch runs into the cone, not for ever.
+void Autoplay::towardMarker(SceneObject* enemy, const Vec3& pos, const Vec3& target, float dt) {
+    const bool coneNext = !chased_ && coneAhead(enemy, pos, target);
+    if (coneNext && coneWait_ < kConeWaitMax) {
+        coneWait_ += dt;
+        in_.setAxis("Horizontal", 0);
+        in_.setAxis("Vertical", 0);
+        return;
+    }
+    if (!coneNext) coneWait_ = 0;
+    steer(target, false);
+}
+
+// At the marker with nothing happening: the named things and poking about take turns.
+void Autoplay::atMarker(SceneObject& player, const Vec3& target, double there, float dt) {
+    const double thingsFor = things_.empty() ? 0 : kThingsFor;
+    const double e = std::fmod(there, thingsFor + kPokeCycle);
+    if (e < thingsFor) return goForThings(player);
+    thingSince_ = -1;
+    poke(target, e - thingsFor, dt);
+}
+
 // The win kind: the marker first, then the things the objective names, then poking about.
 void Autoplay::playWin(SceneObject& player, SceneObject* enemy, float dt) {
     GameplayHandler* g = GameplayHandler::instance.get();
-    if (g->CurrentCheckPoint != task_) {
-        task_ = g->CurrentCheckPoint;
-        taskSince_ = clock_;
-        arrivedAt_ = -1;
-        thingSince_ = -1;
-        lastPath_ = -10;
-        coneWait_ = 0;
-        if (clock_ - dropAt_ < 1.5) retakeFrom_ = clock_;
-        findNamedThings();
-    }
+    if (g->CurrentCheckPoint != task_) newTask(g->CurrentCheckPoint);
     if (clock_ - taskSince_ > kTaskPatience) return finish("stalled");
-    Levels* lv = g->level();
-    if (!lv || task_ < 0 || size_t(task_) >= lv->DestinationTarget.size() ||
-        !lv->DestinationTarget[size_t(task_)]) {
-        pressShownButtons(0);
-        return;
-    }
+    const Vec3* marker = markerOf(task_);
+    if (!marker) return pressShownButtons(0);
+    const Vec3 target = *marker;
     const Vec3 pos = player.transform.position();
-    const Vec3 target = lv->DestinationTarget[size_t(task_)]->transform.position();
-    if (trace_ && clock_ - lastTrace_ >= 0.5) {
-        lastTrace_ = clock_;
-        logInfo("autoplay trace t={:.2f} task={} pos=({:.2f},{:.2f},{:.2f}) marker=({:.2f},{:.2f},{:.2f}) "
-                "things={} "
-                "thing={} seen={}",
-                clock_, task_, pos.x, pos.y, pos.z, target.x, target.y, target.z, things_.size(), thing_,
-                seen_);
-    }
     const bool near = enemy && enemy->activeInHierarchy() &&
                       glm::length(flat(enemy->transform.position() - pos)) < kRunWhenOpponentWithin;
     const bool run = near || chased_;
     if (run != running_) in_.holdKey(kRunKey, run);
     running_ = run;
 
-    if (clock_ - retakeFrom_ < kRetakeWait + 3 * kRetakeLeg && interactAt_ < retakeFrom_) {
-        retake(player, target);
-        pressShownButtons(glm::length(flat(target - pos)));
-        return;
-    }
     const float toMarker = glm::length(flat(target - pos));
-    if (breakAway(player, enemy, target)) {
-        pressShownButtons(toMarker);
-        return;
-    }
-    if (arrivedAt_ < 0 && toMarker < kCornerReached) arrivedAt_ = clock_;
-    const double there = arrivedAt_ < 0 ? -1 : clock_ - arrivedAt_ - kPokeAfter;
-    if (there < 0) {
-        // On the way: hold back while the next stretch runs into the cone, but not for ever.
-        if (!chased_ && coneWait_ < kConeWaitMax && coneAhead(enemy, pos, target)) {
-            coneWait_ += dt;
-            in_.setAxis("Horizontal", 0);
-            in_.setAxis("Vertical", 0);
-        } else {
-            if (!coneAhead(enemy, pos, target)) coneWait_ = 0;
-            steer(target, false);
-        }
-    } else {
-        const double cycle = (things_.empty() ? 0 : kThingsFor) + kPokeCycle;
-        const double e = std::fmod(there, cycle);
-        if (!things_.empty() && e < kThingsFor)
-            goForThings(player);
-        else {
-            thingSince_ = -1;
-            poke(target, e - (things_.empty() ? 0 : kThingsFor), dt);
-        }
+    if (clock_ - retakeFrom_ < kRetakeWait + 3 * kRetakeLeg && interactAt_ < retakeFrom_)
+        retake(player, target);
+    else if (!breakAway(player, enemy, target)) {
+        if (arrivedAt_ < 0 && toMarker < kCornerReached) arrivedAt_ = clock_;
+        const double there = arrivedAt_ < 0 ? -1 : clock_ - arrivedAt_ - kPokeAfter;
+        if (there < 0)
+            towardMarker(enemy, pos, target, dt);
+        else
+            atMarker(player, target, there, dt);
     }
     pressShownButtons(toMarker);
+}
+
+// The guide arrow's point for TASK, or null when the task shows none.
+const Vec3* Autoplay::markerOf(int task) {
+    GameplayHandler* g = GameplayHandler::instance.get();
+    Levels* lv = g ? g->level() : nullptr;
+    if (!lv || task < 0 || size_t(task) >= lv->DestinationTarget.size() ||
+        !lv->DestinationTarget[size_t(task)])
+        return nullptr;
+    marker_ = lv->DestinationTarget[size_t(task)]->transform.position();
+    return &marker_;
+}
+
+// HOUSEBOUND_AUTOPLAY_TRACE: where it is and what it aims at, twice a second, on standard error.
+void Autoplay::traceFrame(const Vec3& pos, SceneObject* enemy) {
+    if (!trace_ || clock_ - lastTrace_ < 0.5) return;
+    lastTrace_ = clock_;
+    const Vec3 m = req_.play == AutoplayMode::Win && markerOf(task_) ? marker_ : Vec3(0);
+    const Vec3 ep = enemy ? enemy->transform.position() : Vec3(0);
+    logInfo("autoplay trace t={:.2f} task={} pos=({:.2f},{:.2f},{:.2f}) marker=({:.2f},{:.2f}) things={} "
+            "thing={} "
+            "opponent=({:.2f},{:.2f}) shown={} seen={} chased={} path={} reaches={}",
+            clock_, task_, pos.x, pos.y, pos.z, m.x, m.z, things_.size(), thing_, ep.x, ep.z,
+            enemy && enemy->activeInHierarchy(), seen_, chased_, path_.size(), pathReaches_);
 }
 
 void Autoplay::beginFrame(float dt) {
@@ -707,15 +723,7 @@ void Autoplay::beginFrame(float dt) {
     }
     SceneObject* enemy = g->CurrentEnemyAi.get();
     watchOpponent(enemy);
-    if (trace_ && req_.play != AutoplayMode::Win && clock_ - lastTrace_ >= 0.5) {
-        lastTrace_ = clock_;
-        const Vec3 ep = enemy ? enemy->transform.position() : Vec3(0);
-        logInfo("autoplay trace t={:.2f} pos=({:.2f},{:.2f},{:.2f}) opponent=({:.2f},{:.2f},{:.2f}) shown={} "
-                "seen={} chased={} path={} reaches={} end=({:.2f},{:.2f})",
-                clock_, pos.x, pos.y, pos.z, ep.x, ep.y, ep.z, enemy && enemy->activeInHierarchy(), seen_,
-                chased_, path_.size(), pathReaches_, path_.empty() ? 0.f : path_.back().x,
-                path_.empty() ? 0.f : path_.back().z);
-    }
+    traceFrame(pos, enemy);
     switch (req_.play) {
     case AutoplayMode::Idle:
         return evade(*player, enemy);

@@ -67,6 +67,11 @@ private:
     void evade(SceneObject& player, SceneObject* enemy);
     bool breakAway(SceneObject& player, SceneObject* enemy, const Vec3& target);
     void playWin(SceneObject& player, SceneObject* enemy, float dt);
+    void newTask(int task);
+    void towardMarker(SceneObject* enemy, const Vec3& pos, const Vec3& target, float dt);
+    void atMarker(SceneObject& player, const Vec3& target, double there, float dt);
+    const Vec3* markerOf(int task);
+    void traceFrame(const Vec3& pos, SceneObject* enemy);
 
     AutoplayRequest req_;
     ScenarioHooks in_;
@@ -90,6 +95,7 @@ private:
     double distance_ = 0;
     float staminaUsed_ = 0, lastStamina_ = -1;
     double timeLimit_ = 0;
+    Vec3 marker_{};         // the latest markerOf
     double arrivedAt_ = -1; // clock when it reached this task's marker; -1 while away
 
     // The opponent as a player sees it: breaking into a run after the character is a sighting.
