@@ -784,7 +784,8 @@ int runAutoplayAll(const std::string& exe, uint64_t seed, const std::string& dat
     }
     static const AutoplayMode kModes[] = {AutoplayMode::Win, AutoplayMode::Careless, AutoplayMode::Idle};
     int failures = 0;
-    std::printf("%-6s %-9s %-8s %8s %8s  %s\n", "level", "mode", "outcome", "time", "limit", "report");
+    std::printf("%-6s %-9s %-8s %8s %8s %5s %7s  %s\n", "level", "mode", "outcome", "time", "limit", "seen",
+                "catches", "report");
     for (int mode = 0; mode <= 1; ++mode)
         for (int level = 0; level <= (mode == 0 ? 19 : 4); ++level)
             for (AutoplayMode m : kModes) {
@@ -805,10 +806,11 @@ int runAutoplayAll(const std::string& exe, uint64_t seed, const std::string& dat
                     if (line[v] == '"') ++v;
                     return line.substr(v, line.find_first_of(",\"}", v) - v);
                 };
-                std::printf("%-6s %-9s %-8s %8s %8s  %s\n",
+                std::printf("%-6s %-9s %-8s %8s %8s %5s %7s  %s\n",
                             (std::to_string(mode) + ":" + std::to_string(level)).c_str(), autoplayModeName(m),
                             line.empty() ? "no-report" : field("outcome").c_str(), field("time").c_str(),
-                            field("timeLimit").c_str(), line.c_str());
+                            field("timeLimit").c_str(), field("seen").c_str(), field("catches").c_str(),
+                            line.c_str());
                 std::fflush(stdout);
             }
     if (!made.empty()) {
