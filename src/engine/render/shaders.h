@@ -81,7 +81,7 @@ float shadowLight() {
     return s * 0.25;
 }
 #ifdef FADE
-// Drops most pixels of a surface inside the tube from the eye to just short of the player,
+// Drops most pixels of a surface inside the cone from the eye to just short of the player,
 // in an ordered pattern, so the player shows through; floors and tops stay whole.
 void fadeOccluder(vec3 n) {
     vec3 seg = uFocus - uEye;
@@ -90,8 +90,10 @@ void fadeOccluder(vec3 n) {
     vec3 rel = vWorld - uEye;
     float t = dot(rel, dir);
     if (t <= 0.0 || t >= len - 0.7 || n.y > 0.7) return;
+    // A cone rather than a tube: near the eye the player covers less of the view, so less has to go.
+    float radius = uFadeRadius * (0.2 + 0.8 * t / len);
     float off = length(rel - dir * t);
-    float k = 1.0 - smoothstep(uFadeRadius * 0.6, uFadeRadius, off);
+    float k = 1.0 - smoothstep(radius * 0.6, radius, off);
     int x = int(gl_FragCoord.x) & 3, y = int(gl_FragCoord.y) & 3;
     const float bayer[16] = float[16](0., 8., 2., 10., 12., 4., 14., 6., 3., 11., 1., 9., 15., 7., 13., 5.);
     if (k * 0.8 > (bayer[y * 4 + x] + 0.5) / 16.0) discard;
