@@ -84,4 +84,5 @@ HB_TYPE(Camera) {
     t.field("contrast", &Camera::contrast);
     t.field("saturation", &Camera::saturation);
     t.field("tint", &Camera::tint);
+    t.field("fadeOccluders", &Camera::fadeOccluders);
 }

@@ -35,6 +35,10 @@ public:
     float contrast = 1.05f;
     float saturation = 1.1f;
     Color tint{1, 1, 1, 1};
+    // A camera on a rig (parented to the pivot it orbits, at the player): surfaces between the
+    // camera and the pivot are drawn with a dithered hole in them, so a door leaf or the end of
+    // a wall does not hide the player. Floors and tops stay whole.
+    bool fadeOccluders = false;
 
     bool isMainCamera() const;
     // The active, enabled main camera, or nullptr.

@@ -2,6 +2,7 @@
 
 #include "engine/app/application.h"
 #include "engine/log/log.h"
+#include "engine/render/ambient_occlusion.h"
 #include "engine/render/camera.h"
 #include "engine/render/frustum.h"
 #include "engine/render/light.h"
@@ -70,10 +71,7 @@ GLuint linkProgram(const char* vs, const char* fs, const char* name) {
     return p;
 }
 
-struct Vertex {
-    Vec3 pos, normal;
-    Vec2 uv;
-};
+using Vertex = LitVertex;
 
 // One drawn copy of a mesh: model matrix and material values (see shaders.h).
 struct Instance {
@@ -157,13 +155,43 @@ Instance makeInstance(const Mat4& model, const Material& m) {
     return in;
 }
 
+// The lit program and where its uniforms are (the FADE build has three more).
+struct LitProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, lightViewProj = -1, shadows = -1, shadowStrength = -1, shadowTexel = -1,
+          lightDir = -1, lightColor = -1, ambient = -1, groundAmbient = -1, tex = -1, shadow = -1, eye = -1,
+          focus = -1, fadeRadius = -1;
+};
+
+LitProgram linkLit(bool fade) {
+    const std::string fs =
+        std::string("#version 330 core\n") + (fade ? "#define FADE\n" : "") + shaders::kLitFragment;
+    LitProgram p;
+    p.id = linkProgram(shaders::kLitVertex, fs.c_str(), fade ? "lit (fading)" : "lit");
+    if (!p.id) return p;
+    auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+    p.viewProj = loc("uViewProj");
+    p.lightViewProj = loc("uLightViewProj");
+    p.shadows = loc("uShadows");
+    p.shadowStrength = loc("uShadowStrength");
+    p.shadowTexel = loc("uShadowTexel");
+    p.lightDir = loc("uLightDir");
+    p.lightColor = loc("uLightColor");
+    p.ambient = loc("uAmbient");
+    p.groundAmbient = loc("uGroundAmbient");
+    p.tex = loc("uTex");
+    p.shadow = loc("uShadow");
+    p.eye = loc("uEye");
+    p.focus = loc("uFocus");
+    p.fadeRadius = loc("uFadeRadius");
+    return p;
+}
+
 } // namespace
 
 struct Renderer::Gl {
-    GLuint lit = 0, depth = 0, sprite = 0, bright = 0, blur = 0, composite = 0, ui = 0;
-    GLint litViewProj = -1, litLightViewProj = -1, litShadows = -1, litShadowStrength = -1,
-          litShadowTexel = -1, litLightDir = -1, litLightColor = -1, litAmbient = -1, litTex = -1,
-          litShadow = -1;
+    LitProgram lit, litFade;
+    GLuint depth = 0, sprite = 0, bright = 0, blur = 0, composite = 0, ui = 0;
     GLint depthLightViewProj = -1, spriteViewProj = -1;
     GLint brightScene = -1, brightThreshold = -1, blurSrc = -1, blurStep = -1;
     GLint compScene = -1, compBloom = -1, compBloomIntensity = -1, compExposure = -1, compContrast = -1,
@@ -267,6 +295,9 @@ GpuMesh uploadMesh(const std::vector<Vertex>& verts, const std::vector<uint32_t>
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, ao)));
     for (GLuint a = 3; a <= 9; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
@@ -287,7 +318,7 @@ void meshVertices(const Mesh& m, std::vector<Vertex>& out) {
     }
     out.resize(m.vertices.size());
     for (size_t i = 0; i < m.vertices.size(); ++i)
-        out[i] = {m.vertices[i], (*normals)[i], i < m.uv.size() ? m.uv[i] : Vec2{0}};
+        out[i] = {m.vertices[i], (*normals)[i], i < m.uv.size() ? m.uv[i] : Vec2{0}, 1.f};
 }
 
 // Points the instance attributes of the bound VAO at instance FIRST of the instance buffer.
@@ -350,14 +381,16 @@ void Renderer::attachWindow(Window& window) {
         window_ = nullptr;
     });
     auto g = std::make_unique<Gl>();
-    g->lit = linkProgram(shaders::kLitVertex, shaders::kLitFragment, "lit");
+    g->lit = linkLit(false);
+    g->litFade = linkLit(true);
     g->depth = linkProgram(shaders::kDepthVertex, shaders::kDepthFragment, "depth");
     g->sprite = linkProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite");
     g->bright = linkProgram(shaders::kFullscreenVertex, shaders::kBrightFragment, "bright");
     g->blur = linkProgram(shaders::kFullscreenVertex, shaders::kBlurFragment, "blur");
     g->composite = linkProgram(shaders::kFullscreenVertex, shaders::kCompositeFragment, "composite");
     g->ui = linkProgram(shaders::kUiVertex, shaders::kUiFragment, "ui");
-    g->ok = g->lit && g->depth && g->sprite && g->bright && g->blur && g->composite && g->ui;
+    g->ok =
+        g->lit.id && g->litFade.id && g->depth && g->sprite && g->bright && g->blur && g->composite && g->ui;
     gl_ = std::move(g);
     if (!gl_->ok) {
         logError("Renderer: shaders failed; nothing will be drawn");
@@ -365,16 +398,6 @@ void Renderer::attachWindow(Window& window) {
     }
     Gl& s = *gl_;
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    s.litViewProj = loc(s.lit, "uViewProj");
-    s.litLightViewProj = loc(s.lit, "uLightViewProj");
-    s.litShadows = loc(s.lit, "uShadows");
-    s.litShadowStrength = loc(s.lit, "uShadowStrength");
-    s.litShadowTexel = loc(s.lit, "uShadowTexel");
-    s.litLightDir = loc(s.lit, "uLightDir");
-    s.litLightColor = loc(s.lit, "uLightColor");
-    s.litAmbient = loc(s.lit, "uAmbient");
-    s.litTex = loc(s.lit, "uTex");
-    s.litShadow = loc(s.lit, "uShadow");
     s.depthLightViewProj = loc(s.depth, "uLightViewProj");
     s.spriteViewProj = loc(s.sprite, "uViewProj");
     s.brightScene = loc(s.bright, "uScene");
@@ -439,7 +462,7 @@ void Renderer::detachWindow() {
 void Renderer::releaseGl() {
     if (!gl_) return;
     Gl& s = *gl_;
-    for (GLuint p : {s.lit, s.depth, s.sprite, s.bright, s.blur, s.composite, s.ui})
+    for (GLuint p : {s.lit.id, s.litFade.id, s.depth, s.sprite, s.bright, s.blur, s.composite, s.ui})
         if (p) glDeleteProgram(p);
     for (GLuint v : {s.emptyVao, s.spriteVao, s.uiVao})
         if (v) glDeleteVertexArrays(1, &v);
@@ -527,20 +550,27 @@ GLuint Renderer::Gl::uiTexture(const CpuImage* img) {
 
 namespace {
 
-// Appends R's mesh in world space to one static batch. False when the mesh cannot be drawn.
-bool appendWorldMesh(const MeshRenderer& r, std::vector<Vertex>& verts, std::vector<uint32_t>& idx) {
+// Appends R's mesh in world space to one static batch, each vertex shaded by the static boxes
+// around it (R is box SELF of FIELD). False when the mesh cannot be drawn.
+bool appendWorldMesh(const MeshRenderer& r, const OcclusionField& field, int self, std::vector<Vertex>& verts,
+                     std::vector<uint32_t>& idx) {
+    const Mat4 m = r.transform().localToWorld();
+    if (!r.mesh() && r.primitive == PrimitiveKind::Box) {
+        appendOccludedBox(field, self, m, verts, idx);
+        return true;
+    }
     const auto mesh = r.drawnMesh();
     std::string why;
     if (!mesh->validate(&why)) return false;
     std::vector<Vertex> local;
     meshVertices(*mesh, local);
-    const Mat4 m = r.transform().localToWorld();
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
     const uint32_t base = uint32_t(verts.size());
     for (Vertex v : local) {
         v.pos = Vec3(m * Vec4(v.pos, 1));
         const Vec3 n = nm * v.normal;
         v.normal = glm::length(n) > 1e-12f ? glm::normalize(n) : Vec3{0, 1, 0};
+        v.ao = field.at(v.pos, v.normal, self);
         verts.push_back(v);
     }
     // A mirroring scale flips the winding; turn the triangles back.
@@ -561,13 +591,17 @@ void Renderer::Gl::rebuildStaticBatches(const std::vector<MeshRenderer*>& static
     staticBatches.clear();
     // One batch per material and floor cell: few draws, and the camera skips the cells it cannot
     // see (a room is about one or two cells).
-    constexpr float kCell = 8.f; // metres
-    std::vector<std::vector<MeshRenderer*>> groups;
+    constexpr float kCell = 8.f;          // metres
+    std::vector<std::vector<int>> groups; // indices into STATICS
     std::vector<Material> mats;
     std::vector<std::pair<int, int>> cells;
     std::vector<Aabb> bounds;
-    for (MeshRenderer* r : statics) {
+    std::vector<Aabb> boxes; // each static's world bounds: what shades the others
+    boxes.reserve(statics.size());
+    for (int si = 0; si < int(statics.size()); ++si) {
+        MeshRenderer* r = statics[size_t(si)];
         const Aabb b = worldBounds(r->drawnMesh(), r->transform().localToWorld());
+        boxes.push_back(b);
         const Vec3 c = (b.min + b.max) * 0.5f;
         const std::pair<int, int> cell{int(std::floor(c.x / kCell)), int(std::floor(c.z / kCell))};
         size_t i = 0;
@@ -579,19 +613,26 @@ void Renderer::Gl::rebuildStaticBatches(const std::vector<MeshRenderer*>& static
             groups.emplace_back();
             bounds.push_back(b);
         }
-        groups[i].push_back(r);
+        groups[i].push_back(si);
         bounds[i].min = glm::min(bounds[i].min, b.min);
         bounds[i].max = glm::max(bounds[i].max, b.max);
     }
+    const auto started = std::chrono::steady_clock::now();
+    const OcclusionField field(std::move(boxes));
+    int64_t triangles = 0;
     for (size_t gi = 0; gi < groups.size(); ++gi) {
         std::vector<Vertex> verts;
         std::vector<uint32_t> idx;
-        for (MeshRenderer* r : groups[gi])
-            appendWorldMesh(*r, verts, idx);
+        for (int si : groups[gi])
+            appendWorldMesh(*statics[size_t(si)], field, si, verts, idx);
         if (idx.empty()) continue;
         staticBatches.push_back({uploadMesh(verts, idx), mats[gi], int(idx.size() / 3), bounds[gi]});
+        triangles += int64_t(idx.size() / 3);
     }
     staticRenderers = int(statics.size());
+    logInfo("Renderer: {} static objects in {} batches, {} triangles with their shading, built in {:.1f} ms",
+            statics.size(), staticBatches.size(), triangles,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
 Aabb Renderer::Gl::worldBounds(const std::shared_ptr<const Mesh>& m, const Mat4& model) {
@@ -632,6 +673,7 @@ struct DynamicItem {
     GLuint tex;
     bool castShadows; // and inside the light's box
     bool seen;        // inside the camera's view
+    bool fade;        // may stand between the camera and the player (drawn with the fading program)
     float distance;
     Instance instance;
 };
@@ -648,6 +690,7 @@ struct DrawGroup {
     GLuint tex;
     bool castShadows;
     bool seen;
+    bool fade;
     size_t first;
     int count;
 };
@@ -749,6 +792,11 @@ struct Renderer::Frame {
     std::vector<DrawGroup> groups;
     size_t transFirst = 0; // first transparent instance in the instance buffer
     bool shadows = false;
+    // Fading occluders (Camera::fadeOccluders): the line of sight from the camera to FOCUS.
+    static constexpr float kFadeRadius = 0.7f; // metres around the line of sight
+    bool fade = false;
+    Vec3 focus{0};
+    bool inFadeTube(const Aabb& b) const;
     Mat4 lightViewProj{1}, viewProj{1};
     std::optional<Frustum> camView, lightView; // what the camera and the shadow map can see
 
@@ -757,7 +805,7 @@ private:
     void addRenderer(MeshRenderer& mr, float tanHalfFov);
     void groupDynamics(size_t firstInstance);
     void drawInstanced(const GpuMesh& g, size_t first, int count);
-    void setLitUniforms();
+    void setLitUniforms(const LitProgram& p);
     void drawOpaque();
     size_t buildSprites(std::vector<SpriteRun>& runs);
     void drawSprites();
@@ -849,6 +897,30 @@ void Renderer::Frame::findCameraAndLight() {
             break;
         }
     camPos = cam ? cam->transform().position() : Vec3{0};
+    if (cam && cam->fadeOccluders && cam->object().parent()) {
+        focus = cam->object().parent()->transform.position();
+        fade = glm::length(focus - camPos) > 0.5f;
+    }
+}
+
+// Whether box B comes within kFadeRadius of the line of sight (a segment against the box grown
+// by the radius, slab by slab).
+bool Renderer::Frame::inFadeTube(const Aabb& b) const {
+    if (!fade) return false;
+    const Vec3 lo = b.min - Vec3(kFadeRadius), hi = b.max + Vec3(kFadeRadius), d = focus - camPos;
+    float t0 = 0, t1 = 1;
+    for (int k = 0; k < 3; ++k) {
+        if (std::abs(d[k]) < 1e-6f) {
+            if (camPos[k] < lo[k] || camPos[k] > hi[k]) return false;
+            continue;
+        }
+        float a = (lo[k] - camPos[k]) / d[k], c = (hi[k] - camPos[k]) / d[k];
+        if (a > c) std::swap(a, c);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, c);
+        if (t0 > t1) return false;
+    }
+    return true;
 }
 
 // The camera's view-projection and the shadow map's box around the part of the world in front of
@@ -930,7 +1002,8 @@ void Renderer::Frame::addRenderer(MeshRenderer& mr, float tanHalfFov) {
         if (seen) transparents.push_back({g, tex, distance, in});
     } else {
         const GpuMesh* shadowMesh = detail > 0 ? s.gpuMesh(mr.drawnMesh(detail - 1)) : g;
-        dynamics.push_back({g, shadowMesh ? shadowMesh : g, tex, casts, seen, distance, in});
+        dynamics.push_back(
+            {g, shadowMesh ? shadowMesh : g, tex, casts, seen, seen && inFadeTube(box), distance, in});
     }
 }
 
@@ -941,6 +1014,7 @@ void Renderer::Frame::uploadInstances() {
         if (a.tex != b.tex) return a.tex < b.tex;
         if (a.castShadows != b.castShadows) return a.castShadows > b.castShadows;
         if (a.seen != b.seen) return a.seen > b.seen;
+        if (a.fade != b.fade) return a.fade < b.fade;
         return a.distance < b.distance; // near first inside a draw: hidden pixels are skipped early
     });
     std::sort(transparents.begin(), transparents.end(),
@@ -970,10 +1044,12 @@ void Renderer::Frame::groupDynamics(size_t firstInstance) {
     for (size_t i = 0; i < dynamics.size(); ++i) {
         const auto& d = dynamics[i];
         if (!groups.empty() && groups.back().mesh == d.mesh && groups.back().tex == d.tex &&
-            groups.back().castShadows == d.castShadows && groups.back().seen == d.seen)
+            groups.back().castShadows == d.castShadows && groups.back().seen == d.seen &&
+            groups.back().fade == d.fade)
             ++groups.back().count;
         else
-            groups.push_back({d.mesh, d.shadowMesh, d.tex, d.castShadows, d.seen, firstInstance + i, 1});
+            groups.push_back(
+                {d.mesh, d.shadowMesh, d.tex, d.castShadows, d.seen, d.fade, firstInstance + i, 1});
     }
 }
 
@@ -1035,7 +1111,8 @@ void Renderer::Frame::cameraPass() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const int sceneBefore = st.drawCalls;
     if (cam) {
-        setLitUniforms();
+        if (fade) setLitUniforms(s.litFade);
+        setLitUniforms(s.lit);
         drawOpaque();
         drawSprites();
         drawTransparent();
@@ -1046,46 +1123,79 @@ void Renderer::Frame::cameraPass() {
     glBindVertexArray(0);
 }
 
-// The lit program with this frame's camera, light and shadow map.
-void Renderer::Frame::setLitUniforms() {
-    glUseProgram(s.lit);
-    glUniformMatrix4fv(s.litViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(s.litLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform1i(s.litShadows, shadows ? (quality == 2 ? 4 : 1) : 0);
-    glUniform1f(s.litShadowStrength, light ? std::clamp(light->shadowStrength, 0.f, 1.f) : 0.f);
-    glUniform2f(s.litShadowTexel, shadows ? 1.f / float(s.shadowSize) : 0.f,
+// The lit program P with this frame's camera, light and shadow map (left in use).
+void Renderer::Frame::setLitUniforms(const LitProgram& p) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform1i(p.shadows, shadows ? (quality == 2 ? 4 : 1) : 0);
+    glUniform1f(p.shadowStrength, light ? std::clamp(light->shadowStrength, 0.f, 1.f) : 0.f);
+    glUniform2f(p.shadowTexel, shadows ? 1.f / float(s.shadowSize) : 0.f,
                 shadows ? 1.f / float(s.shadowSize) : 0.f);
     const Vec3 toLight =
         light ? -glm::normalize(light->transform().forward()) : glm::normalize(Vec3{0.3f, 0.8f, -0.5f});
     const Color lc = light ? light->color : Color{1, 1, 1, 1};
     const float li = light ? light->intensity : 0.8f;
     const Color amb = light ? light->ambientColor : Color{0.4f, 0.4f, 0.45f, 1};
-    glUniform3f(s.litLightDir, toLight.x, toLight.y, toLight.z);
-    glUniform3f(s.litLightColor, lc.r * li, lc.g * li, lc.b * li);
-    glUniform3f(s.litAmbient, amb.r, amb.g, amb.b);
-    glUniform1i(s.litTex, 0);
-    glUniform1i(s.litShadow, 1);
+    const Color ground = light ? light->groundColor : amb;
+    glUniform3f(p.lightDir, toLight.x, toLight.y, toLight.z);
+    glUniform3f(p.lightColor, lc.r * li, lc.g * li, lc.b * li);
+    glUniform3f(p.ambient, amb.r, amb.g, amb.b);
+    glUniform3f(p.groundAmbient, ground.r, ground.g, ground.b);
+    glUniform1i(p.tex, 0);
+    glUniform1i(p.shadow, 1);
+    if (p.eye >= 0) {
+        glUniform3f(p.eye, camPos.x, camPos.y, camPos.z);
+        glUniform3f(p.focus, focus.x, focus.y, focus.z);
+        glUniform1f(p.fadeRadius, kFadeRadius);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? s.shadowTex : 0);
     glActiveTexture(GL_TEXTURE0);
 }
 
+// Opaque draws; those that may hide the player go last, through the fading program.
 void Renderer::Frame::drawOpaque() {
+    std::vector<size_t> fadingBatches;
     for (size_t i = 0; i < s.staticBatches.size(); ++i) {
-        if (!camView->intersects(s.staticBatches[i].bounds)) {
+        const auto& b = s.staticBatches[i];
+        if (!camView->intersects(b.bounds)) {
             ++st.culled;
             continue;
         }
-        glBindTexture(GL_TEXTURE_2D, s.materialTexture(s.staticBatches[i].material.mainTexture, r.textures_));
-        drawInstanced(s.staticBatches[i].gpu, i, 1);
-        st.triangles += s.staticBatches[i].triangles;
+        if (inFadeTube(b.bounds)) {
+            fadingBatches.push_back(i);
+            continue;
+        }
+        glBindTexture(GL_TEXTURE_2D, s.materialTexture(b.material.mainTexture, r.textures_));
+        drawInstanced(b.gpu, i, 1);
+        st.triangles += b.triangles;
     }
+    bool fadingGroups = false;
     for (auto& g : groups) {
         if (!g.seen) continue;
+        if (g.fade) {
+            fadingGroups = true;
+            continue;
+        }
         glBindTexture(GL_TEXTURE_2D, g.tex);
         drawInstanced(*g.mesh, g.first, g.count);
         st.triangles += int64_t(g.mesh->indexCount / 3) * g.count;
     }
+    if (fadingBatches.empty() && !fadingGroups) return;
+    glUseProgram(s.litFade.id);
+    for (size_t i : fadingBatches) {
+        glBindTexture(GL_TEXTURE_2D, s.materialTexture(s.staticBatches[i].material.mainTexture, r.textures_));
+        drawInstanced(s.staticBatches[i].gpu, i, 1);
+        st.triangles += s.staticBatches[i].triangles;
+    }
+    for (auto& g : groups)
+        if (g.seen && g.fade) {
+            glBindTexture(GL_TEXTURE_2D, g.tex);
+            drawInstanced(*g.mesh, g.first, g.count);
+            st.triangles += int64_t(g.mesh->indexCount / 3) * g.count;
+        }
+    glUseProgram(s.lit.id);
 }
 
 // Camera-facing quads of every live particle, then this frame's debug lines, into the sprite
@@ -1158,7 +1268,7 @@ void Renderer::Frame::drawSprites() {
 // Transparent objects, far to near, both faces.
 void Renderer::Frame::drawTransparent() {
     if (transparents.empty()) return;
-    glUseProgram(s.lit);
+    glUseProgram(s.lit.id);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -3,8 +3,9 @@
 
 namespace hb::shaders {
 
-// Instanced lit surfaces. Per vertex: position, normal, uv. Per instance: model matrix,
-// colour, emission (alpha 1 = unlit), tiling (xy) and offset (zw).
+// Instanced lit surfaces. Per vertex: position, normal, uv, ambient light (baked occlusion,
+// 1 = open). Per instance: model matrix, colour, emission (alpha 1 = unlit), tiling (xy) and
+// offset (zw).
 inline const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -16,6 +17,7 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iTileOffset;
+layout(location = 10) in float aAo;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vNormal;
@@ -23,6 +25,8 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vEmission;
 out vec4 vLightPos;
+out vec3 vWorld;
+out float vAo;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 world = m * vec4(aPos, 1.0);
@@ -33,16 +37,23 @@ void main() {
     vColor = iColor;
     vEmission = iEmission;
     vLightPos = uLightViewProj * world;
+    vWorld = world.xyz;
+    vAo = aAo;
     gl_Position = uViewProj * world;
 }
 )";
 
-inline const char* const kLitFragment = R"(#version 330 core
+// The lit surface. Built twice: as is, and with FADE defined for the draws that may stand
+// between the camera and the player (a dithered hole around the line of sight; see
+// renderer.cpp), so the plain draws keep the driver's early depth test.
+inline const char* const kLitFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vEmission;
 in vec4 vLightPos;
+in vec3 vWorld;
+in float vAo;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform int uShadows; // 0 none, 1 one filtered tap, 4 four taps (softer edges)
@@ -50,7 +61,13 @@ uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
 uniform vec3 uLightDir;   // towards the light
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uAmbient;       // from the sky, on surfaces facing up
+uniform vec3 uGroundAmbient; // bounced off the floor, on surfaces facing down
+#ifdef FADE
+uniform vec3 uEye;
+uniform vec3 uFocus;
+uniform float uFadeRadius;
+#endif
 out vec4 fragColor;
 float shadowLight() {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
@@ -63,15 +80,39 @@ float shadowLight() {
     s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - 0.002));
     return s * 0.25;
 }
+#ifdef FADE
+// Drops most pixels of a surface inside the cone from the eye to just short of the player,
+// in an ordered pattern, so the player shows through; floors and tops stay whole.
+void fadeOccluder(vec3 n) {
+    vec3 seg = uFocus - uEye;
+    float len = length(seg);
+    vec3 dir = seg / max(len, 1e-4);
+    vec3 rel = vWorld - uEye;
+    float t = dot(rel, dir);
+    if (t <= 0.0 || t >= len - 0.7 || n.y > 0.7) return;
+    // A cone rather than a tube: near the eye the player covers less of the view, so less has to go.
+    float radius = uFadeRadius * (0.2 + 0.8 * t / len);
+    float off = length(rel - dir * t);
+    float k = 1.0 - smoothstep(radius * 0.6, radius, off);
+    int x = int(gl_FragCoord.x) & 3, y = int(gl_FragCoord.y) & 3;
+    const float bayer[16] = float[16](0., 8., 2., 10., 12., 4., 14., 6., 3., 11., 1., 9., 15., 7., 13., 5.);
+    if (k * 0.8 > (bayer[y * 4 + x] + 0.5) / 16.0) discard;
+}
+#endif
 void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+#ifdef FADE
+    fadeOccluder(n);
+#endif
     vec4 base = texture(uTex, vUv) * vColor;
     vec3 c = base.rgb;
     if (vEmission.a < 0.5) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
         float ndl = max(dot(n, uLightDir), 0.0);
         float sh = uShadows != 0 ? mix(1.0, shadowLight(), uShadowStrength) : 1.0;
-        c = base.rgb * (uAmbient + uLightColor * ndl * sh);
+        vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
+        // Occlusion takes most of the ambient light and a little of the direct light.
+        c = base.rgb * (ambient * vAo + uLightColor * ndl * sh * (0.7 + 0.3 * vAo));
     }
     fragColor = vec4(c + vEmission.rgb, base.a);
 }

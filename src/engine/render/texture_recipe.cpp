@@ -11,7 +11,8 @@ namespace hb {
 
 namespace {
 
-const char* const kTypes[] = {"solid", "checker", "stripes", "noise", "wood", "tiles", "gradient", "patches"};
+const char* const kTypes[] = {"solid", "checker",  "stripes", "noise",  "wood",
+                              "tiles", "gradient", "patches", "planks", "carpet"};
 
 uint32_t hash3(int x, int y, int seed) {
     uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(seed) * 2246822519u;
@@ -53,6 +54,46 @@ Color mix(const Color& a, const Color& b, float t) {
 }
 Color scaled(const Color& c, float k) {
     return {std::clamp(c.r * k, 0.f, 1.f), std::clamp(c.g * k, 0.f, 1.f), std::clamp(c.b * k, 0.f, 1.f), c.a};
+}
+
+// Floorboards: COUNT rows of planks along u, CELLS planks per row with the end joints staggered
+// row by row, a dark seam round each plank, a tone of its own per plank and a wavy grain along it.
+Color planksPixel(const TextureRecipe& r, float u, float v, int y) {
+    const Color light = r.colors.size() > 0 ? r.colors[0] : Color{0.72f, 0.54f, 0.35f, 1};
+    const Color dark = r.colors.size() > 1 ? r.colors[1] : Color{0.54f, 0.37f, 0.22f, 1};
+    const Color seam = r.colors.size() > 2 ? r.colors[2] : scaled(dark, 0.45f);
+    const float fy = v * float(r.count);
+    const int row = int(std::floor(fy));
+    const float inRow = fy - float(row);
+    // Each row's joints start at their own place along the row.
+    const float shift = rand01(row, 7, r.seed);
+    float fx = u * float(r.cells) + shift;
+    const int plank = int(std::floor(fx));
+    const float along = fx - float(plank);
+    // Seam widths in texture units, the same on both axes whatever the plank's proportions.
+    const float seamV = r.grout, seamU = r.grout * float(r.cells) / float(r.count);
+    if (inRow < seamV || along < seamU) return seam;
+    const int id = row * 64 + ((plank % r.cells) + r.cells) % r.cells;
+    const float tone = 1 + (rand01(id, 3, r.seed) - 0.5f) * 2 * r.variation;
+    const float bend = (fractal(u, v, 4, 3, r.seed + id) - 0.5f) * (0.5f + 2 * r.wobble);
+    const float grain = 0.5f + 0.5f * std::sin((inRow * float(r.rings) + bend) * 2 * glm::pi<float>());
+    // Fine streaks along the board: one value per pixel row and plank.
+    const float streak = (rand01(y, id, r.seed + 5) - 0.5f) * 0.12f;
+    Color c = mix(light, dark, std::clamp(grain * grain * 0.45f + streak + 0.15f, 0.f, 1.f));
+    // A soft bevel: the board darkens just before its seams.
+    const float edge = std::min({inRow - seamV, 1 - inRow, (along - seamU) * float(r.count) / float(r.cells),
+                                 (1 - along) * float(r.count) / float(r.cells)});
+    const float bevel = 1 - 0.18f * std::clamp(1 - edge / 0.08f, 0.f, 1.f);
+    return scaled(c, tone * bevel);
+}
+
+// Carpet: soft cloudy pile of two colours with a fine fibre speckle.
+Color carpetPixel(const TextureRecipe& r, float u, float v, int x, int y) {
+    const Color c0 = r.colors.size() > 0 ? r.colors[0] : Color{0.5f, 0.3f, 0.3f, 1};
+    const Color c1 = r.colors.size() > 1 ? r.colors[1] : scaled(c0, 0.8f);
+    const float cloud = fractal(u, v, std::max(1, int(r.scale)), r.octaves, r.seed);
+    const float fibre = rand01(x, y, r.seed + 9) - 0.5f;
+    return scaled(mix(c0, c1, cloud), 1 + fibre * 2 * r.variation);
 }
 
 template <class T>
@@ -152,6 +193,10 @@ CpuImage generateTexture(const TextureRecipe& r) {
                 for (size_t i = 1; i < r.colors.size(); ++i)
                     if (fractal(u, v, period, 3, r.seed + int(i) * 101) > 0.5f + (0.5f - r.coverage) * 0.32f)
                         c = r.colors[i];
+            } else if (r.type == "planks") {
+                c = planksPixel(r, u, v, y);
+            } else if (r.type == "carpet") {
+                c = carpetPixel(r, u, v, x, y);
             }
             uint8_t* p = &img.rgba[(size_t(y) * size_t(r.size) + size_t(x)) * 4];
             p[0] = uint8_t(std::lround(std::clamp(c.r, 0.f, 1.f) * 255));

@@ -20,6 +20,13 @@
 //             "horizontal" (colors[0] at the left)
 //   patches   colors[0] base, the rest patch colours (calico fur); "scale" (default 4);
 //             "coverage" 0..1 share of each patch colour (default 0.25)
+//   planks    floorboards along u: colors[0] / colors[1] light and dark grain, colors[2] seam
+//             (default: the dark colour, darker); "count" rows (default 8); "cells" boards per
+//             row, joints staggered row by row (default 8); "grout" seam width 0..0.5 of a row
+//             (0.06); "variation" tone per board (0.1); "rings" grain lines across a board (10);
+//             "wobble" bends the grain
+//   carpet    colors[0] → colors[1] soft cloudy pile ("scale" 8, "octaves" 4) with a fine fibre
+//             speckle of "variation" brightness (0.1)
 // Every texture tiles seamlessly (noise wraps at the texture's edge).
 // Depends on json, log, content and render/ui_draw_list (CpuImage).
 #pragma once
@@ -41,9 +48,9 @@ struct TextureRecipe {
     int size = 64;
     std::vector<Color> colors;
     int seed = 0;
-    int cells = 8;   // checker, tiles
-    int count = 8;   // stripes
-    int rings = 10;  // wood
+    int cells = 8;   // checker, tiles, planks (boards per row)
+    int count = 8;   // stripes, planks (rows)
+    int rings = 10;  // wood, planks (grain lines)
     int octaves = 4; // noise
     float scale = 8; // noise, patches
     float wobble = 0;

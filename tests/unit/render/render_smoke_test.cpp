@@ -183,6 +183,54 @@ TEST_F(RenderSmokeTest, ABoxShadowsTheFloorFromQualityOne) {
     EXPECT_LT(brightness({0.f, 0, 0.f}) + 60, brightness(open)) << "the floor under the slab is in shadow";
 }
 
+// Static boxes darken each other where they meet: the floor at the foot of a wall is darker
+// than the open floor, at quality 0 too (no shadows: this is the baked shading).
+TEST_F(RenderSmokeTest, StaticFloorIsDarkerAtTheFootOfAWall) {
+    auto* cam = addCamera();
+    cam->transform().setPosition({0, 6, -4});
+    cam->transform().setEulerAngles({60, 0, 0});
+    engine.createObject("Sun")->addComponent<hb::Light>()->transform().setEulerAngles({90, 0, 0});
+    addBox({0, -0.05f, 0}, {0.8f, 0.8f, 0.8f, 1}, {10, 0.1f, 10})->isStatic = true;
+    addBox({3, 1, 0}, {0.8f, 0.8f, 0.8f, 1}, {0.2f, 2, 10})->isStatic = true; // a wall along x = 3
+    hb::Application::setQualityLevel(0);
+    renderOnce();
+    auto brightness = [&](const Vec3& p) {
+        const Vec3 sp = cam->worldToScreenPoint(p, float(w), float(h));
+        const auto c = pixel(int(sp.x), h - 1 - int(sp.y));
+        return c[0] + c[1] + c[2];
+    };
+    EXPECT_LT(brightness({2.85f, 0, 0}) + 30, brightness({0, 0, 0})) << "the floor along the wall";
+}
+
+// A rig camera with fadeOccluders sees its pivot through a box in between; without it the box
+// hides the pivot.
+TEST_F(RenderSmokeTest, ARigCameraSeesThroughWhatStandsBeforeItsPivot) {
+    auto* pivot = engine.createObject("Pivot");
+    pivot->transform.setPosition({0, 0, 6});
+    auto* cam = addCamera();
+    cam->object().setParent(pivot);
+    cam->transform().setPosition({0, 0, 0});
+    engine.createObject("Sun")->addComponent<hb::Light>();
+    addBox({0, 0, 7}, {0, 0, 1, 1}, {8, 8, 1});    // blue behind the pivot
+    addBox({0, 0, 2}, {1, 0, 0, 1}, {3, 3, 0.2f}); // red wall between the camera and the pivot
+    auto redShare = [&] {
+        int red = 0, n = 0;
+        for (int y = h / 2 - 8; y < h / 2 + 8; ++y)
+            for (int x = w / 2 - 8; x < w / 2 + 8; ++x, ++n) {
+                const auto c = pixel(x, y);
+                red += c[0] > c[2];
+            }
+        return double(red) / n;
+    };
+    renderOnce();
+    EXPECT_GT(redShare(), 0.99) << "the wall hides the pivot";
+    cam->fadeOccluders = true;
+    renderOnce();
+    const double faded = redShare();
+    EXPECT_LT(faded, 0.4) << "most of the wall's pixels are dropped";
+    EXPECT_GT(faded, 0.05) << "some are kept: the wall still shows";
+}
+
 TEST_F(RenderSmokeTest, UiQuadsLandOnTheirPixelsWithTexturesFillsAndClips) {
     const Color clear{0, 0, 0, 1};
     addCamera(clear);
@@ -242,13 +290,15 @@ TEST_F(RenderSmokeTest, HundredStaticBoxesOfOneMaterialDrawInAHandfulOfCalls) {
     EXPECT_EQ(st.staticRenderers, 100);
     EXPECT_EQ(st.staticBatches, 2); // one per material and 8 m floor cell: the rows cross x = 0
     EXPECT_LE(st.sceneDrawCalls, 3);
-    EXPECT_EQ(st.triangles, 1200);
+    // Each box's front and back, and the sides round the edge of the wall they make: the
+    // sides two boxes press together are hidden and left out.
+    EXPECT_EQ(st.triangles, 100 * 4 + 40 * 2);
     // Moving objects of one mesh and texture share an instanced draw as well.
     for (int i = 0; i < 50; ++i)
         addBox({float(i % 10) - 4.5f, -6, 20}, {float(i) / 50, 0.5f, 0.5f, 1});
     renderOnce();
     EXPECT_LE(renderer->stats().sceneDrawCalls, 4);
-    EXPECT_EQ(renderer->stats().triangles, 1800);
+    EXPECT_EQ(renderer->stats().triangles, 480 + 50 * 12);
 }
 
 // What the camera cannot see is not drawn: static cells behind it and moving objects outside the

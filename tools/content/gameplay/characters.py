@@ -186,7 +186,7 @@ def camera_rig(name, player, pivot_y, offset, post):
     cam = obj(name, offset, [12, 0, 0], None, [
         {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 120,
          "clearColor": "#9fd0f0", "postProcessing": post, "bloomIntensity": 0.35, "bloomThreshold": 0.9,
-         "saturation": 1.12, "contrast": 1.05}], tag="MainCamera")
+         "saturation": 1.12, "contrast": 1.05, "fadeOccluders": True}], tag="MainCamera")
     pivot = obj("CamPivot", [0, pivot_y, 0], children=[cam])
     cam["components"].append({"type": "CameraController", "rotationSpeed": 3, "target": r(pivot),
                               "player": r(player), "layerMask": mask("Default", "Interactable"), "minDistance": 0.6,

@@ -236,16 +236,17 @@ WALL_H = 2.5
 WALL_T = 0.15
 DOOR_W = 1.1
 DOOR_H = 2.1
+SKIRT_H = 0.12
 
 ROOMS = {
     # name: (x0, z0, x1, z1, floor material)
     "Garage": (0, 0, 9, 9, mat("#c9c2b6", "wall_plaster", [4, 4])),
     "Kitchen": (0, 9, 9, 20, mat("#efe6d8", "floor_tiles", [4.5, 5.5])),
-    "Hallway": (9, 0, 14, 20, mat("#c99664", "floor_wood", [10, 40])),
-    "LivingRoom": (14, 0, 24, 10, mat("#d4a06a", "floor_wood", [20, 20])),
-    "Study": (24, 0, 30, 10, mat("#c99664", "floor_wood", [12, 20])),
+    "Hallway": (9, 0, 14, 20, mat("#f2e4d2", "floor_wood", [5, 20])),
+    "LivingRoom": (14, 0, 24, 10, mat("#ffffff", "floor_wood", [10, 10])),
+    "Study": (24, 0, 30, 10, mat("#e8d2bc", "floor_wood", [6, 10])),
     "Bathroom": (14, 10, 20, 20, mat("#d7eef2", "floor_tiles", [3, 5])),
-    "Bedroom": (20, 10, 30, 20, mat("#d4a06a", "floor_wood", [20, 20])),
+    "Bedroom": (20, 10, 30, 20, mat("#c9b8d8", "carpet", [5, 5])),
 }
 
 # Doorways: (wall id, start, end) along the wall; wall ids below.
@@ -283,6 +284,10 @@ def wall_run(name, axis, fixed, s0, s1, openings, m="wall"):
         else:
             c, size = [fixed, (y0 + y1) / 2, mid], [WALL_T, y1 - y0, length]
         segs.append(box("%s_%d" % (name, i), c, size, m))
+        if y0 == 0:  # a skirting board along both faces where the piece meets the floor
+            sc, ss = ([mid, SKIRT_H / 2, fixed], [length, SKIRT_H, WALL_T + 0.03]) if axis == "x" else \
+                ([fixed, SKIRT_H / 2, mid], [WALL_T + 0.03, SKIRT_H, length])
+            segs.append(box("%s_%dSkirt" % (name, i), sc, ss, "skirting", collider=False, shadows=False))
     return segs
 
 

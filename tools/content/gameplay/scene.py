@@ -19,7 +19,8 @@ CLIPS = ["MainMenuClip", "GamePlayClip", "GenericButtonClick", "LockButtonClick"
 
 def scene_lights_and_cameras():
     sun = obj("Sun", [15, 20, 10], [52, -32, 0], comps=[
-        {"type": "Light", "color": "#fff0d8", "intensity": 1.05, "ambientColor": [0.45, 0.42, 0.46, 1],
+        {"type": "Light", "color": "#ffe4bc", "intensity": 1.08, "ambientColor": [0.45, 0.48, 0.57, 1],
+         "groundColor": [0.50, 0.42, 0.34, 1],
          "castShadows": True, "shadowDistance": 28, "shadowStrength": 0.6}])
     overview = obj("HouseCamera", [15, 26, -16], [52, 0, 0], comps=[
         {"type": "Camera", "fieldOfView": 55, "depth": -10, "farClipPlane": 200, "clearColor": "#9fd0f0"}])

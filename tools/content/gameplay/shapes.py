@@ -20,9 +20,10 @@ def mat(color, tex=None, tiling=None, transparent=False, unlit=False, emission=N
 
 
 M = {
-    "wall": mat("#f1e4cf"),
+    "wall": mat("#f1e4cf", "wall_paint", [2, 1]),
     "wall_bath": mat("#dcecef"),
     "trim": mat("#fbf6ee"),
+    "skirting": mat("#8f6e52"),
     "wood_dark": mat("#7a5232"),
     "wood_mid": mat("#a8733f"),
     "wood_light": mat("#d2a672"),
@@ -68,7 +69,7 @@ M = {
 # Colours big enough to earn a static batch of their own; every other untextured static mesh is
 # drawn with the instanced dynamic meshes instead, which share one draw per primitive whatever
 # their colour.
-STRUCTURAL = {"wall", "trim", "wood_dark", "wood_mid", "wood_light", "white", "steel", "leaf", "fence"}
+STRUCTURAL = {"wall", "trim", "skirting", "wood_dark", "wood_mid", "wood_light", "white", "steel", "leaf", "fence"}
 
 
 def mr(m, prim="box", static=False, shadows=True):

@@ -223,8 +223,8 @@ def build(T, clips):
     handler = obj("TutorialHandler")
     audio = obj("AudioClipsSource", comps=[dict(type="AudioClipsSource", **{c: c for c in clips})])
     sun = obj("Sun", [15, 20, 10], [52, -32, 0], comps=[
-        {"type": "Light", "color": "#fff0d8", "intensity": 1.05, "ambientColor": [0.45, 0.42, 0.46, 1],
-         "castShadows": True, "shadowDistance": 20, "shadowStrength": 0.6}])
+        {"type": "Light", "color": "#ffe4bc", "intensity": 1.08, "ambientColor": [0.45, 0.48, 0.57, 1],
+         "groundColor": [0.50, 0.42, 0.34, 1], "castShadows": True, "shadowDistance": 20, "shadowStrength": 0.6}])
     world = empty("World")
     add(world, build_house(P), build_furniture(P, T), build_garden(P, T))
 
