@@ -366,7 +366,7 @@ def leaf_details(kind, width, height, thick, m):
     parts = []
     faces = (("F", -1), ("B", 1))
     if kind in (WOODEN, MAIN, TUCK):
-        shade = mat("#7d2f2f") if m == "red" else M["wood_dark"] if m == "wood_mid" else M["wood_mid"]
+        shade = mat("#c44646") if m == "red" else M["wood_light"] if m == "wood_mid" else M["wood_mid"]
         for f, z in faces:
             for i, (y, h) in enumerate([(height * 0.3, height * 0.42), (height * 0.76, height * 0.36)]):
                 parts.append(shape("Inset%s%d" % (f, i), [width / 2, y, z * (thick / 2 + 0.006)],
@@ -454,6 +454,19 @@ def wall_run(name, axis, fixed, s0, s1, openings, m="wall"):
     return segs
 
 
+def plinth_run(name, z, openings):
+    """The skirting along one outside wall (at Z, x -0.15..30.15), broken where a door opens to
+    the floor, so no white bar lies across a threshold."""
+    pieces, x = [], -0.15
+    for (o0, o1, bottom, _, _) in sorted(openings):
+        if bottom == 0:
+            pieces.append((x, o0))
+            x = o1
+    pieces.append((x, 30.15))
+    return [box(name if i == 0 else "%s_%d" % (name, i), [(a + b) / 2, 0.1, z], [b - a, 0.2, 0.06], "trim",
+                collider=False) for i, (a, b) in enumerate(pieces)]
+
+
 def build_house(P):
     house = empty("House")
     floors = empty("Floors")
@@ -472,8 +485,8 @@ def build_house(P):
     add(walls, *wall_run("RoomsMid", "x", 10, 14, 30, OPENINGS["H10"]))
     add(walls, *wall_run("BathBed", "z", 20, 10, 20, []))
     # Skirting along the outside of the house so it reads as one building.
-    add(walls, box("Plinth_S", [15, 0.1, -0.1], [30.3, 0.2, 0.06], "trim", collider=False))
-    add(walls, box("Plinth_N", [15, 0.1, 20.1], [30.3, 0.2, 0.06], "trim", collider=False))
+    add(walls, *plinth_run("Plinth_S", -0.1, OPENINGS["S"]))
+    add(walls, *plinth_run("Plinth_N", 20.1, OPENINGS["N"]))
     add(house, floors, walls)
 
     # Window glass and sill in the living room's south wall.
