@@ -11,10 +11,11 @@ namespace {
 
 using e2e::TempDir;
 
-// A run of the bot with a store of its own, so no earlier run's save changes this one.
+// A headless run of the bot with a store of its own, so no earlier run's save changes this one.
+// Headless also means a fixed frame time: in a window the bot plays in real time.
 e2e::RunResult runGame(std::vector<std::string> args) {
     TempDir data;
-    args.insert(args.begin(), {"--data-dir", data.path()});
+    args.insert(args.begin(), {"--headless", "--data-dir", data.path()});
     return e2e::runGame(args);
 }
 
