@@ -36,7 +36,6 @@ namespace {
 std::string g_scratch;
 // The engine the last input left untouched, waiting for the next one.
 std::unique_ptr<hb::Engine> g_spare;
-size_t g_enginesMade = 0;
 
 void removeScratch() {
     std::error_code ec;
@@ -44,7 +43,6 @@ void removeScratch() {
 }
 
 std::unique_ptr<hb::Engine> freshEngine() {
-    ++g_enginesMade;
     auto engine = std::make_unique<hb::Engine>();
     engine->module<hb::InputSystem>();
     engine->module<hb::UiSystem>();
@@ -149,10 +147,6 @@ void GameRun::frames(int n) {
     played_ = true;
     for (int i = 0; i < n && !engine_->quitRequested(); ++i)
         engine_->tick(1.0f / 60);
-}
-
-size_t GameRun::enginesMade() {
-    return g_enginesMade;
 }
 
 } // namespace hbfuzz

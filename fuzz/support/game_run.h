@@ -43,11 +43,9 @@ public:
     GameRun& operator=(const GameRun&) = delete;
 
     hb::Engine& engine() { return *engine_; }
-    // N frames at the headless 1/60 s, fewer when the game asks to quit.
+    // N frames at the headless 1/60 s, fewer when the game asks to quit. An engine that played a
+    // frame is never handed to another input.
     void frames(int n);
-
-    // How many engines this process made (to see how often an engine is handed on).
-    static size_t enginesMade();
 
 private:
     bool untouched();
