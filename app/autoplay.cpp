@@ -1,5 +1,6 @@
 #include "autoplay.h"
 
+#include "engine/anim/animator.h"
 #include "engine/log/log.h"
 #include "engine/nav/nav_system.h"
 #include "engine/scene/engine.h"
@@ -7,8 +8,11 @@
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/time_handler.h"
 #include "gameplay/ui_manager.h"
+#include "opponent/field_of_view.h"
 #include "player/movement_controller.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +44,21 @@ constexpr float kPokeRadius = 2.5f;            // metres from the marker within 
 constexpr double kPokeAfter = 1.0;             // seconds at the marker before poking about
 constexpr double kPokeLeg = 0.9;               // seconds out, then as long back
 constexpr double kPokeJumpAt = 0.3;            // seconds into a leg out when it hops
+constexpr double kPokeCycle = 16 * kPokeLeg;   // eight headings out and back
+constexpr double kThingsFor = 9.0;             // seconds spent on the named things before poking
+constexpr double kThingPatience = 4.0;         // seconds on one thing on the way to the last
+constexpr float kStraightWithin = 5.0f;        // metres: off the mesh, head straight at a thing this near
+constexpr float kClimbJumpWithin = 1.0f;       // metres from a thing to climb when it hops
+constexpr float kPushJumpWithin = 1.6f;        // metres from a raised thing when it hops at it
+constexpr float kRaised = 0.3f;                // metres above the feet that need a hop
+constexpr float kChasedVelocity = 0.9f;        // the opponent's run animation: it is after the player
+constexpr double kConeWaitMax = 2.5;           // seconds it holds back from a cone before going anyway
+constexpr float kConeLookAhead = 1.0f;         // metres ahead it checks for the cone
+constexpr float kEvadeWithin = 7.0f;           // idle: metres at which it steps out of the way
+constexpr float kEvadeLeg = 4.0f;              // idle: metres of each step out of the way
+constexpr float kEscapeWithin = 4.5f;          // win: metres at which a chase ahead is run from
+constexpr double kEscapeFor = 3.0;             // win: seconds at most it runs off before going on
+constexpr double kRetakeWait = 1.2, kRetakeLeg = 0.7; // seconds before, and of each step of, a retake
 
 const char* const kSkip = "HUDCanvas/GameplayObjectivePanel/Objectivepennel/SkipBtn";
 const char* const kInteract = "PlayerCanvas/Controls/InteractButton";
@@ -128,6 +147,7 @@ const char* autoplayModeName(AutoplayMode m) {
 void Autoplay::configure(AutoplayRequest req, ScenarioHooks input) {
     req_ = req;
     in_ = std::move(input);
+    trace_ = std::getenv("HOUSEBOUND_AUTOPLAY_TRACE") != nullptr;
 }
 
 bool Autoplay::succeeded() const {
@@ -164,7 +184,7 @@ void Autoplay::finish(const std::string& outcome) {
                 ",\"taskText\":" + quoted(named ? lv->TasksDescription[size_t(t)] : std::string());
     }
     line += ",\"time\":" + fixed(clock_) + ",\"timeLimit\":" + fixed(timeLimit_) +
-            ",\"distance\":" + fixed(distance_) +
+            ",\"distance\":" + fixed(distance_) + ",\"seen\":" + std::to_string(seen_) +
             ",\"catches\":" + std::to_string(outcome == "caught" ? 1 : 0) +
             ",\"stamina\":" + fixed(staminaUsed_) + "}";
     report_ = line;
@@ -186,24 +206,41 @@ void Autoplay::pushStick(SceneObject& player, const Vec3& dir) {
 }
 
 // Heads for TARGET along the navmesh: the next corner of the path, turned into stick axes
-// relative to the camera's yaw (the stick's forward is where the camera looks).
-void Autoplay::steer(const Vec3& target, float) {
+// relative to the camera's yaw (the stick's forward is where the camera looks). A target off the
+// mesh (in the pool, up on a table) is walked at straight once it is near.
+void Autoplay::steer(const Vec3& target, bool straightNear) {
     GameplayHandler* g = GameplayHandler::instance.get();
     SceneObject* player = g ? g->CurrentPlayer.get() : nullptr;
     if (!player) return;
     const Vec3 pos = player->transform.position();
+    if (sinceStart_ < sideUntil_) {
+        // Aside first, then on past whatever it was stuck on before the next path.
+        pushStick(*player, sinceStart_ < sideUntil_ - sideLeg_ ? sideDir_ : sideOn_);
+        lastPath_ = -10;
+        stuckFrom_ = pos;
+        stuckCheck_ = sinceStart_;
+        return;
+    }
     if (sinceStart_ - lastPath_ >= kRepathEvery) {
         lastPath_ = sinceStart_;
         std::vector<Vec3> corners;
         const NavStatus st = Engine::current().module<NavSystem>().calculatePath(pos, target, corners);
         path_.clear();
         if (st == NavStatus::Ok || st == NavStatus::PartialPath) path_ = corners;
+        pathReaches_ = !path_.empty() && glm::length(flat(path_.back() - target)) < 0.8f;
         if (path_.empty()) path_.push_back(target); // no mesh: straight at it
         corner_ = 0;
+        if (trace_ && std::getenv("HOUSEBOUND_AUTOPLAY_TRACE_PATH")) {
+            std::string cs;
+            for (const Vec3& c : path_)
+                cs += fmt::format(" ({:.2f},{:.2f},{:.2f})", c.x, c.y, c.z);
+            logInfo("autoplay path from ({:.2f},{:.2f},{:.2f}):{}", pos.x, pos.y, pos.z, cs);
+        }
     }
     while (corner_ + 1 < path_.size() && glm::length(flat(path_[corner_] - pos)) < kCornerReached)
         ++corner_;
     Vec3 aim = corner_ < path_.size() ? path_[corner_] : target;
+    if (straightNear && !pathReaches_ && glm::length(flat(target - pos)) < kStraightWithin) aim = target;
     Vec3 d = flat(aim - pos);
     if (glm::length(d) < 0.05f) d = flat(target - pos);
     if (glm::length(d) < 0.05f) {
@@ -211,13 +248,27 @@ void Autoplay::steer(const Vec3& target, float) {
         in_.setAxis("Vertical", 0);
         return;
     }
-    pushStick(*player, glm::normalize(d));
+    d = glm::normalize(d);
+    pushStick(*player, d);
 
-    // Stuck against something low while the stick is pushed: hop.
+    // Stuck while the stick is pushed: a hop, then a step to the left, to the right, and back;
+    // stuck again in the same place, the steps grow, to get round something bigger.
     if (sinceStart_ - stuckCheck_ >= kStuckWindow) {
-        if (glm::length(flat(pos - stuckFrom_)) < kStuckDistance && sinceStart_ - lastJump_ > 1.0) {
-            in_.pressKey(kJumpKey);
-            lastJump_ = sinceStart_;
+        if (glm::length(flat(pos - stuckFrom_)) < kStuckDistance) {
+            stuckCount_ = glm::length(flat(pos - stuckAt_)) < 1.5f ? stuckCount_ + 1 : 0;
+            stuckAt_ = pos;
+            const int step = stuckCount_ % 4;
+            const double leg = kStuckWindow * std::min(1 + stuckCount_ / 4, 3);
+            if (step == 0 && sinceStart_ - lastJump_ > 1.0) {
+                in_.pressKey(kJumpKey);
+                lastJump_ = sinceStart_;
+            } else if (step > 0) {
+                const Vec3 left(-d.z, 0, d.x);
+                sideDir_ = step == 1 ? left : step == 2 ? -left : -d;
+                sideOn_ = step == 3 ? -left : d;
+                sideLeg_ = leg;
+                sideUntil_ = sinceStart_ + 2 * leg;
+            }
             lastPath_ = -10; // and look for a way round from where it lands
         }
         stuckFrom_ = pos;
@@ -231,7 +282,7 @@ void Autoplay::poke(const Vec3& marker, double t, float dt) {
     const int leg = int(t / kPokeLeg);
     const double into = t - leg * kPokeLeg;
     if (leg % 2 == 1) {
-        steer(marker, 0);
+        steer(marker, false);
         return;
     }
     const float heading = float((leg / 2) % 8) * 45.0f;
@@ -255,8 +306,16 @@ void Autoplay::pressShownButtons(float distanceToTarget) {
         lastTap_ = sinceStart_;
         return in_.tap(*o);
     };
-    if (tapPath(kInteract)) return;
-    if (distanceToTarget < kDropNear && tapPath(kDrop)) return;
+    if (tapPath(kInteract)) {
+        interactAt_ = clock_;
+        return;
+    }
+    if (distanceToTarget < kDropNear && tapPath(kDrop)) {
+        dropAt_ = clock_;
+        if (GameplayHandler* g = GameplayHandler::instance.get(); g && g->CurrentPlayer)
+            dropPos_ = g->CurrentPlayer->transform.position();
+        return;
+    }
     GameplayHandler* g = GameplayHandler::instance.get();
     Levels* lv = g ? g->level() : nullptr;
     if (!lv || !lv->LevelHandler) return;
@@ -268,6 +327,356 @@ void Autoplay::pressShownButtons(float distanceToTarget) {
             in_.tap(*b);
             return;
         }
+}
+
+namespace {
+
+// The words of an objective, lower case, punctuation gone.
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> out(1);
+    for (char c : text) {
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            out.back() += char(std::tolower(static_cast<unsigned char>(c)));
+        else if (!out.back().empty())
+            out.emplace_back();
+    }
+    if (out.back().empty()) out.pop_back();
+    return out;
+}
+
+// The last word of a name written in capitals ("BirthdayCake" -> "cake", "Gem2" -> "gem").
+std::string nounOf(const std::string& name) {
+    size_t start = 0;
+    for (size_t i = 1; i < name.size(); ++i)
+        if (std::isupper(static_cast<unsigned char>(name[i])) &&
+            std::islower(static_cast<unsigned char>(name[i - 1])))
+            start = i;
+    std::string noun;
+    for (size_t i = start; i < name.size(); ++i)
+        if (std::isalpha(static_cast<unsigned char>(name[i])))
+            noun += char(std::tolower(static_cast<unsigned char>(name[i])));
+    return noun;
+}
+
+// Inside the cone as it is drawn: the fan from the opponent's feet through the ends of its rays.
+bool insideCone(const fieldOfView& fov, const Vec3& origin, const Vec3& p) {
+    auto cross = [](const Vec3& a, const Vec3& b, const Vec3& c) {
+        return (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
+    };
+    for (size_t i = 0; i + 1 < fov.viewPoints.size(); ++i) {
+        const Vec3 &b = fov.viewPoints[i], &c = fov.viewPoints[i + 1];
+        const float d1 = cross(origin, b, p), d2 = cross(b, c, p), d3 = cross(c, origin, p);
+        const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
+        if (!(neg && pos)) return true;
+    }
+    return false;
+}
+
+// A spot out of the opponent's way: a short walk off the line it looks along and away from it,
+// by a way that never passes near it. False when there is none.
+bool escapeSpot(const Vec3& pos, SceneObject& enemy, Vec3& out) {
+    const Vec3 ep = flat(enemy.transform.position());
+    const Vec3 fwd = flat(enemy.transform.rotation() * Vec3(0, 0, 1));
+    float best = 0;
+    NavSystem& nav = Engine::current().module<NavSystem>();
+    for (int h = 0; h < 16; ++h)
+        for (float leg : {kEvadeLeg, kEvadeLeg * 1.6f}) {
+            const Vec3 d = quatFromEuler({0, float(h) * 22.5f, 0}) * Vec3(0, 0, 1);
+            Vec3 spot;
+            if (!nav.samplePosition(pos + d * leg, 1.0f, spot)) continue;
+            std::vector<Vec3> corners;
+            if (nav.calculatePath(pos, spot, corners) != NavStatus::Ok || corners.empty()) continue;
+            if (glm::length(flat(corners.back() - spot)) > 0.5f) continue;
+            // Never past the opponent: every stretch of the way keeps clear of it.
+            bool clear = true;
+            float length = 0;
+            for (size_t i = 0; i + 1 < corners.size() && clear; ++i) {
+                const Vec3 a = flat(corners[i]), b = flat(corners[i + 1]);
+                const float stretch = glm::length(b - a);
+                length += stretch;
+                for (float f = 0; f <= stretch + 0.01f && clear; f += 0.5f)
+                    if (glm::length(glm::mix(a, b, f / std::max(stretch, 0.01f)) - ep) < 2.0f) clear = false;
+            }
+            if (!clear || length > 2.0f * leg + 1.0f) continue; // past it, or the long way round
+            // Out of its way: off the line it looks along, and away from it.
+            const Vec3 rel = flat(spot) - ep;
+            const float ahead = glm::dot(rel, fwd);
+            const float aside = glm::length(rel - fwd * ahead);
+            const float score = (ahead > 0 ? aside : aside + 2.0f) + 0.3f * glm::length(rel);
+            if (score > best) best = score, out = spot;
+        }
+    return best > 0;
+}
+
+} // namespace
+
+// The things on show that the objective names, in the order it names them: what a player looks
+// for once the guide arrow has brought them there and nothing happens.
+void Autoplay::findNamedThings() {
+    things_.clear();
+    thing_ = 0;
+    GameplayHandler* g = GameplayHandler::instance.get();
+    Levels* lv = g ? g->level() : nullptr;
+    if (!lv || !lv->LevelHandler || task_ < 0 || size_t(task_) >= lv->TasksDescription.size()) return;
+    const std::vector<std::string> words = wordsOf(lv->TasksDescription[size_t(task_)]);
+    static const char* const kNotThings[] = {"zone",    "hint",  "burst",  "ring",
+                                             "buttons", "group", "marker", "sparkle"};
+    std::vector<std::pair<size_t, Ref<SceneObject>>> found;
+    auto consider = [&](SceneObject& o) {
+        const std::string noun = nounOf(o.name);
+        if (noun.size() < 3 ||
+            std::find(std::begin(kNotThings), std::end(kNotThings), noun) != std::end(kNotThings))
+            return;
+        for (size_t w = 0; w < words.size(); ++w)
+            if (words[w] == noun || words[w] == noun + "s") {
+                found.emplace_back(w, Ref<SceneObject>(&o));
+                return;
+            }
+    };
+    for (const auto& c : lv->LevelHandler->children()) {
+        consider(*c);
+        for (const auto& cc : c->children())
+            consider(*cc);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& f : found)
+        things_.push_back(f.second);
+}
+
+// Goes at the named things in turn: onto each one on the way (a hop when near: the chair before the
+// table), then into the last one (a hop when it sits higher than the feet), pushing it along.
+void Autoplay::goForThings(SceneObject& player) {
+    const Vec3 pos = player.transform.position();
+    if (thingSince_ < 0) {
+        thing_ = 0;
+        thingSince_ = clock_;
+        thingFloor_ = pos.y;
+    }
+    while (thing_ < things_.size() && !shown(things_[thing_])) {
+        ++thing_;
+        thingSince_ = clock_;
+    }
+    if (thing_ >= things_.size()) {
+        thing_ = 0;
+        thingSince_ = clock_;
+        return;
+    }
+    const bool last = thing_ + 1 == things_.size();
+    const Vec3 tp = things_[thing_]->transform.position();
+    const float dist = glm::length(flat(tp - pos));
+    const bool canJump = sinceStart_ - lastJump_ > 1.1;
+    if (!last) {
+        const bool onIt = dist < 0.6f && pos.y - thingFloor_ > 0.25f;
+        if (onIt || clock_ - thingSince_ > kThingPatience) {
+            ++thing_;
+            thingSince_ = clock_;
+            lastPath_ = -10;
+            return;
+        }
+        if (dist < 2.0f)
+            pushStick(player, glm::normalize(flat(tp - pos) + Vec3(0.001f, 0, 0)));
+        else
+            steer(tp, true);
+        if (dist < kClimbJumpWithin && canJump) {
+            in_.pressKey(kJumpKey);
+            lastJump_ = sinceStart_;
+        }
+        return;
+    }
+    if (dist < 2.0f && dist > 0.05f)
+        pushStick(player, glm::normalize(flat(tp - pos)));
+    else
+        steer(tp, true);
+    if (dist < kPushJumpWithin && tp.y - pos.y > kRaised && canJump) {
+        in_.pressKey(kJumpKey);
+        lastJump_ = sinceStart_;
+    }
+    if (clock_ - thingSince_ > kThingsFor) thingSince_ = -1; // start again from the first
+}
+
+// After a drop that moved the task on: wait for the buttons to hide, step out of the thing's
+// reach toward the next marker and back in, so the interact button comes up to take it again.
+void Autoplay::retake(SceneObject& player, const Vec3& marker) {
+    const double t = clock_ - retakeFrom_;
+    const Vec3 pos = player.transform.position();
+    if (t < kRetakeWait) {
+        in_.setAxis("Horizontal", 0);
+        in_.setAxis("Vertical", 0);
+        return;
+    }
+    Vec3 away = flat(marker - dropPos_);
+    away = glm::length(away) > 0.05f ? glm::normalize(away) : Vec3(1, 0, 0);
+    if (t < kRetakeWait + kRetakeLeg)
+        pushStick(player, away);
+    else {
+        const Vec3 back = flat(dropPos_ - pos);
+        if (glm::length(back) > 0.1f)
+            pushStick(player, glm::normalize(back));
+        else {
+            in_.setAxis("Horizontal", 0);
+            in_.setAxis("Vertical", 0);
+        }
+    }
+}
+
+// Counts the sightings a player sees: the opponent breaking into a run after the character.
+void Autoplay::watchOpponent(SceneObject* enemy) {
+    bool chased = false;
+    if (enemy && enemy->activeInHierarchy())
+        if (auto* anim = enemy->getComponent<Animator>())
+            chased = anim->getFloat("Velocity") >= kChasedVelocity;
+    if (chased && !chased_) ++seen_;
+    chased_ = chased;
+}
+
+// True when the next stretch toward TARGET walks into the opponent's cone as drawn, while the
+// character is still outside it.
+bool Autoplay::coneAhead(SceneObject* enemy, const Vec3& pos, const Vec3& target) const {
+    if (!enemy || !enemy->activeInHierarchy()) return false;
+    auto* fov = enemy->getComponent<fieldOfView>();
+    if (!fov || fov->viewPoints.size() < 2) return false;
+    const Vec3 origin = enemy->transform.position();
+    if (insideCone(*fov, origin, pos)) return false; // seen already: keep going
+    Vec3 aim = corner_ < path_.size() ? path_[corner_] : target;
+    Vec3 d = flat(aim - pos);
+    if (glm::length(d) < 0.05f) return false;
+    d = glm::normalize(d);
+    return insideCone(*fov, origin, pos + d * (kConeLookAhead * 0.5f)) ||
+           insideCone(*fov, origin, pos + d * kConeLookAhead);
+}
+
+// Idle: a player letting the clock run out steps out of the opponent's way and stands again.
+void Autoplay::evade(SceneObject& player, SceneObject* enemy) {
+    const Vec3 pos = player.transform.position();
+    const bool near = enemy && enemy->activeInHierarchy() &&
+                      glm::length(flat(enemy->transform.position() - pos)) < kEvadeWithin;
+    if (near && clock_ - evadeAt_ > 1.0) {
+        evadeAt_ = clock_;
+        evading_ = escapeSpot(pos, *enemy, evadeTo_);
+        lastPath_ = -10;
+    }
+    if (evading_ && glm::length(flat(evadeTo_ - pos)) > kCornerReached) {
+        if (!running_) in_.holdKey(kRunKey, true);
+        running_ = true;
+        steer(evadeTo_, false);
+        return;
+    }
+    evading_ = false;
+    releaseAxes();
+}
+
+// Chased with the opponent ahead on the way: run off its line to break its sight, then go on.
+// Chased from behind, running on along the way breaks away by itself.
+bool Autoplay::breakAway(SceneObject& player, SceneObject* enemy, const Vec3& target) {
+    const Vec3 pos = player.transform.position();
+    if (escaping_ &&
+        (!chased_ || clock_ > escapeUntil_ || glm::length(flat(evadeTo_ - pos)) < kCornerReached)) {
+        escaping_ = false;
+        lastPath_ = -10;
+    }
+    if (!escaping_ && chased_ && enemy && enemy->activeInHierarchy()) {
+        const Vec3 toEnemy = flat(enemy->transform.position() - pos);
+        Vec3 ahead = flat((corner_ < path_.size() ? path_[corner_] : target) - pos);
+        if (glm::length(toEnemy) < kEscapeWithin && glm::length(ahead) > 0.05f &&
+            glm::length(toEnemy) > 0.05f && glm::dot(glm::normalize(ahead), glm::normalize(toEnemy)) > 0.3f &&
+            clock_ - escapeAt_ > 1.0) {
+            escapeAt_ = clock_;
+            escaping_ = escapeSpot(pos, *enemy, evadeTo_);
+            escapeUntil_ = clock_ + kEscapeFor;
+            lastPath_ = -10;
+        }
+    }
+    if (!escaping_) return false;
+    steer(evadeTo_, false);
+    return true;
+}
+
+// A new task: a fresh look at the objective, and the thing just dropped may be wanted again.
+void Autoplay::newTask(int task) {
+    task_ = task;
+    taskSince_ = clock_;
+    arrivedAt_ = -1;
+    thingSince_ = -1;
+    lastPath_ = -10;
+    coneWait_ = 0;
+    if (clock_ - dropAt_ < 1.5) retakeFrom_ = clock_;
+    findNamedThings();
+}
+
+// On the way to the marker: hold back while the next stretch runs into the cone, not for ever.
+void Autoplay::towardMarker(SceneObject* enemy, const Vec3& pos, const Vec3& target, float dt) {
+    const bool coneNext = !chased_ && coneAhead(enemy, pos, target);
+    if (coneNext && coneWait_ < kConeWaitMax) {
+        coneWait_ += dt;
+        in_.setAxis("Horizontal", 0);
+        in_.setAxis("Vertical", 0);
+        return;
+    }
+    if (!coneNext) coneWait_ = 0;
+    steer(target, false);
+}
+
+// At the marker with nothing happening: the named things and poking about take turns.
+void Autoplay::atMarker(SceneObject& player, const Vec3& target, double there, float dt) {
+    const double thingsFor = things_.empty() ? 0 : kThingsFor;
+    const double e = std::fmod(there, thingsFor + kPokeCycle);
+    if (e < thingsFor) return goForThings(player);
+    thingSince_ = -1;
+    poke(target, e - thingsFor, dt);
+}
+
+// The win kind: the marker first, then the things the objective names, then poking about.
+void Autoplay::playWin(SceneObject& player, SceneObject* enemy, float dt) {
+    GameplayHandler* g = GameplayHandler::instance.get();
+    if (g->CurrentCheckPoint != task_) newTask(g->CurrentCheckPoint);
+    if (clock_ - taskSince_ > kTaskPatience) return finish("stalled");
+    const Vec3* marker = markerOf(task_);
+    if (!marker) return pressShownButtons(0);
+    const Vec3 target = *marker;
+    const Vec3 pos = player.transform.position();
+    const bool near = enemy && enemy->activeInHierarchy() &&
+                      glm::length(flat(enemy->transform.position() - pos)) < kRunWhenOpponentWithin;
+    const bool run = near || chased_;
+    if (run != running_) in_.holdKey(kRunKey, run);
+    running_ = run;
+
+    const float toMarker = glm::length(flat(target - pos));
+    if (clock_ - retakeFrom_ < kRetakeWait + 3 * kRetakeLeg && interactAt_ < retakeFrom_)
+        retake(player, target);
+    else if (!breakAway(player, enemy, target)) {
+        if (arrivedAt_ < 0 && toMarker < kCornerReached) arrivedAt_ = clock_;
+        const double there = arrivedAt_ < 0 ? -1 : clock_ - arrivedAt_ - kPokeAfter;
+        if (there < 0)
+            towardMarker(enemy, pos, target, dt);
+        else
+            atMarker(player, target, there, dt);
+    }
+    pressShownButtons(toMarker);
+}
+
+// The guide arrow's point for TASK, or null when the task shows none.
+const Vec3* Autoplay::markerOf(int task) {
+    GameplayHandler* g = GameplayHandler::instance.get();
+    Levels* lv = g ? g->level() : nullptr;
+    if (!lv || task < 0 || size_t(task) >= lv->DestinationTarget.size() ||
+        !lv->DestinationTarget[size_t(task)])
+        return nullptr;
+    marker_ = lv->DestinationTarget[size_t(task)]->transform.position();
+    return &marker_;
+}
+
+// HOUSEBOUND_AUTOPLAY_TRACE: where it is and what it aims at, twice a second, on standard error.
+void Autoplay::traceFrame(const Vec3& pos, SceneObject* enemy) {
+    if (!trace_ || clock_ - lastTrace_ < 0.5) return;
+    lastTrace_ = clock_;
+    const Vec3 m = req_.play == AutoplayMode::Win && markerOf(task_) ? marker_ : Vec3(0);
+    const Vec3 ep = enemy ? enemy->transform.position() : Vec3(0);
+    logInfo("autoplay trace t={:.2f} task={} pos=({:.2f},{:.2f},{:.2f}) marker=({:.2f},{:.2f}) things={} "
+            "thing={} "
+            "opponent=({:.2f},{:.2f}) shown={} seen={} chased={} path={} reaches={}",
+            clock_, task_, pos.x, pos.y, pos.z, m.x, m.z, things_.size(), thing_, ep.x, ep.z,
+            enemy && enemy->activeInHierarchy(), seen_, chased_, path_.size(), pathReaches_);
 }
 
 void Autoplay::beginFrame(float dt) {
@@ -312,43 +721,22 @@ void Autoplay::beginFrame(float dt) {
             lastStamina_ = s;
         }
     }
-    if (req_.play == AutoplayMode::Idle) return;
-
     SceneObject* enemy = g->CurrentEnemyAi.get();
-    const bool enemyShown = enemy && enemy->activeInHierarchy();
-    if (req_.play == AutoplayMode::Careless) {
-        if (enemyShown) steer(enemy->transform.position(), dt);
+    watchOpponent(enemy);
+    traceFrame(pos, enemy);
+    switch (req_.play) {
+    case AutoplayMode::Idle:
+        return evade(*player, enemy);
+    case AutoplayMode::Careless:
+        if (enemy && enemy->activeInHierarchy()) {
+            // Into its view: a step in front of it, where the cone starts.
+            const Vec3 ahead = enemy->transform.rotation() * Vec3(0, 0, 1);
+            steer(enemy->transform.position() + flat(ahead) * 0.9f, false);
+        }
         return;
+    case AutoplayMode::Win:
+        return playWin(*player, enemy, dt);
     }
-
-    if (g->CurrentCheckPoint != task_) {
-        task_ = g->CurrentCheckPoint;
-        taskSince_ = clock_;
-        arrivedAt_ = -1;
-        lastPath_ = -10;
-    }
-    if (clock_ - taskSince_ > kTaskPatience) return finish("stalled");
-    Levels* lv = g->level();
-    if (!lv || task_ < 0 || size_t(task_) >= lv->DestinationTarget.size() ||
-        !lv->DestinationTarget[size_t(task_)]) {
-        pressShownButtons(0);
-        return;
-    }
-    const Vec3 target = lv->DestinationTarget[size_t(task_)]->transform.position();
-    const bool near =
-        enemyShown && glm::length(flat(enemy->transform.position() - pos)) < kRunWhenOpponentWithin;
-    if (near != running_) in_.holdKey(kRunKey, near);
-    running_ = near;
-    const float toMarker = glm::length(flat(target - pos));
-    if (toMarker > kPokeRadius)
-        arrivedAt_ = -1;
-    else if (arrivedAt_ < 0 && toMarker < kCornerReached)
-        arrivedAt_ = clock_;
-    if (arrivedAt_ >= 0 && clock_ - arrivedAt_ > kPokeAfter)
-        poke(target, clock_ - arrivedAt_ - kPokeAfter, dt);
-    else
-        steer(target, dt);
-    pressShownButtons(glm::length(flat(target - pos)));
 }
 
 namespace {
@@ -396,7 +784,8 @@ int runAutoplayAll(const std::string& exe, uint64_t seed, const std::string& dat
     }
     static const AutoplayMode kModes[] = {AutoplayMode::Win, AutoplayMode::Careless, AutoplayMode::Idle};
     int failures = 0;
-    std::printf("%-6s %-9s %-8s %8s %8s  %s\n", "level", "mode", "outcome", "time", "limit", "report");
+    std::printf("%-6s %-9s %-8s %8s %8s %5s %7s  %s\n", "level", "mode", "outcome", "time", "limit", "seen",
+                "catches", "report");
     for (int mode = 0; mode <= 1; ++mode)
         for (int level = 0; level <= (mode == 0 ? 19 : 4); ++level)
             for (AutoplayMode m : kModes) {
@@ -417,10 +806,11 @@ int runAutoplayAll(const std::string& exe, uint64_t seed, const std::string& dat
                     if (line[v] == '"') ++v;
                     return line.substr(v, line.find_first_of(",\"}", v) - v);
                 };
-                std::printf("%-6s %-9s %-8s %8s %8s  %s\n",
+                std::printf("%-6s %-9s %-8s %8s %8s %5s %7s  %s\n",
                             (std::to_string(mode) + ":" + std::to_string(level)).c_str(), autoplayModeName(m),
                             line.empty() ? "no-report" : field("outcome").c_str(), field("time").c_str(),
-                            field("timeLimit").c_str(), line.c_str());
+                            field("timeLimit").c_str(), field("seen").c_str(), field("catches").c_str(),
+                            line.c_str());
                 std::fflush(stdout);
             }
     if (!made.empty()) {

@@ -11,10 +11,11 @@ namespace {
 
 using e2e::TempDir;
 
-// A run of the bot with a store of its own, so no earlier run's save changes this one.
+// A headless run of the bot with a store of its own, so no earlier run's save changes this one.
+// Headless also means a fixed frame time: in a window the bot plays in real time.
 e2e::RunResult runGame(std::vector<std::string> args) {
     TempDir data;
-    args.insert(args.begin(), {"--data-dir", data.path()});
+    args.insert(args.begin(), {"--headless", "--data-dir", data.path()});
     return e2e::runGame(args);
 }
 
@@ -38,7 +39,8 @@ TEST_P(AutoplayRuns, EndsTheWayItsModePlaysFor) {
     ASSERT_FALSE(report.empty()) << r.err;
     EXPECT_NE(report.find(std::string("\"outcome\":\"") + c.outcome + "\""), std::string::npos) << report;
     EXPECT_EQ(r.exitCode, 0) << report;
-    for (const char* field : {"\"time\":", "\"timeLimit\":", "\"distance\":", "\"catches\":", "\"stamina\":"})
+    for (const char* field :
+         {"\"time\":", "\"timeLimit\":", "\"distance\":", "\"seen\":", "\"catches\":", "\"stamina\":"})
         EXPECT_NE(report.find(field), std::string::npos) << field << " missing from " << report;
 }
 
@@ -52,12 +54,16 @@ INSTANTIATE_TEST_SUITE_P(Levels, AutoplayRuns,
                              return "m" + n;
                          });
 
+// Byte for byte: a plain win, an idle run that steps out of a patrol's way, and a careless run the
+// opponent chases and catches (its sightings and catch in the report too).
 TEST(Autoplay, SameSeedGivesTheSameReport) {
-    const auto a = runGame({"--seed", "7", "--autoplay", "0:2"});
-    const auto b = runGame({"--seed", "7", "--autoplay", "0:2"});
-    const std::string ra = reportOf(a.out);
-    ASSERT_FALSE(ra.empty()) << a.err;
-    EXPECT_EQ(ra, reportOf(b.out));
+    for (const char* level : {"0:2", "1:3:idle", "0:11:careless"}) {
+        const auto a = runGame({"--seed", "7", "--autoplay", level});
+        const auto b = runGame({"--seed", "7", "--autoplay", level});
+        const std::string ra = reportOf(a.out);
+        ASSERT_FALSE(ra.empty()) << level << ": " << a.err;
+        EXPECT_EQ(ra, reportOf(b.out)) << level;
+    }
 }
 
 TEST(Autoplay, BadRequestsAreOneLineAndExitTwo) {
