@@ -217,6 +217,39 @@ TEST_F(PhysTrigger, PairsStandingStillKeepTheirEventsUntilOneSideMoves) {
     }
 }
 
+// The object that carries a collider (and so hears its events too) is kept between events: a body
+// added above the collider, or taken away, changes who hears the next one.
+TEST_F(PhysTrigger, ABodyAddedOrRemovedAboveAColliderChangesWhoHearsIt) {
+    SceneObject* cart = engine.createObject("Cart");
+    cart->transform.localPosition = {0, 0, 50};
+    auto* cartEar = cart->addComponent<PhysListener>();
+    SceneObject* bumper = sphere("Bumper", {0, 0, 0}, 0.25f);
+    bumper->setParent(cart);
+    body(bumper, true); // the bumper moves itself; the cart carries nothing yet
+    box("Gate", {0, 0, 53}, {2, 2, 0.5f}, true);
+    const auto passGate = [&] {
+        for (float z = 0; z <= 6; z += 0.25f) {
+            bumper->transform.localPosition.z = z;
+            steps(1);
+        }
+        bumper->transform.localPosition.z = 0;
+        steps(1);
+    };
+    passGate();
+    EXPECT_EQ(cartEar->enters, 0) << "the cart is not what carries the bumper";
+    engine.destroy(bumper->getComponent<Rigidbody>());
+    frames(1);
+    body(cart, true);
+    passGate();
+    EXPECT_EQ(cartEar->enters, 1) << "the cart's body carries the bumper now";
+    EXPECT_EQ(cartEar->exits, 1);
+    engine.destroy(cart->getComponent<Rigidbody>());
+    frames(1);
+    body(bumper, true);
+    passGate();
+    EXPECT_EQ(cartEar->enters, 1) << "and no longer once its body is gone";
+}
+
 // Queries ------------------------------------------------------------------------------------------
 
 namespace {
