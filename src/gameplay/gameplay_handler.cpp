@@ -91,12 +91,13 @@ void GameplayHandler::awake() {
         PlayFailCutCam(2);
     });
     // The player's objects report task steps and the win up to the level, and ask it whether the
-    // outcome is decided and which opponent is in use.
+    // outcome is decided, whether a cut-scene is on screen and which opponent is in use.
     player::level::screenHooks().controller.install(
         this, {
                   .nextCheckpoint = [this](float delay) { OnNextCheckpoint(delay); },
                   .playEndCutScene = [this] { PlayEndCutCam(); },
                   .outcomeDecided = [this] { return LevelCompleteOrFail; },
+                  .cutScenePlaying = [this] { return cutScenePlaying(); },
                   .currentOpponent = [this] { return CurrentEnemyAi.get(); },
                   .currentPlayer = [this] { return CurrentPlayer.get(); },
                   .interactionButton = [this] { return interactionBtn.get(); },

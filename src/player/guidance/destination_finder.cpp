@@ -1,5 +1,7 @@
 #include "player/guidance/destination_finder.h"
 
+#include "player/interaction/level_link.h"
+
 #include "engine/log/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
@@ -7,6 +9,20 @@
 
 void DestinationFinderManager::awake() {
     if (!instance) instance = this;
+}
+
+void DestinationFinderManager::update() {
+    const bool offStage = player::level::cutScenePlaying() || player::level::outcomeDecided();
+    hb::SceneObject* target = currentTarget.get();
+    if (hb::SceneObject* h = hidden_.get(); h && (!offStage || h != target)) {
+        h->setActive(true);
+        hidden_ = nullptr;
+    }
+    // A target hidden by its own content stays hidden and is not ours to show again.
+    if (offStage && target && !hidden_ && target->activeSelf()) {
+        target->setActive(false);
+        hidden_ = target;
+    }
 }
 
 hb::SceneObject* DestinationFinderManager::spawnGuide() {

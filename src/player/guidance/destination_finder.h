@@ -4,6 +4,10 @@
 // that is off the navmesh vanishes in its first frame. The level controller sets currentTarget
 // for each task; a guide keeps the target it was created with. Several guides may be out at once.
 //
+// The current target's marker (the ring and beam at the task target) is play's guidance, not part
+// of a shot: while a start or end cut-scene is on screen, and once the level is won or lost, the
+// manager hides the target object, and shows it again as it was when play resumes.
+//
 // A guide created while no target is set has nowhere to go: it says so once and vanishes.
 // The target is taken at its world position (task targets stand at the scene root or below
 // objects at the origin, where it is also their local position).
@@ -12,7 +16,7 @@
 //   {"type": "DestinationFinderManager", "destinationFinderPrefab": {"ref": 4}, "player": {"ref": 2}}
 //   guide template (a hidden object): {"type": "NavMeshAgent", "speed": 3, ...}, {"type":
 //   "DestinationFinder"}
-// Main thread only. Depends on engine nav and the scene core.
+// Main thread only. Depends on engine nav, the scene core and player/interaction/level_link.
 #pragma once
 
 #include "engine/nav/nav_agent.h"
@@ -30,9 +34,16 @@ public:
     hb::Ref<hb::SceneObject> currentTarget;           // where a new guide goes; set per task
 
     void awake() override;
+    void update() override;
     // Creates a guide; returns it (nullptr without a template or a character, with a warning).
     hb::SceneObject* spawnGuide();
     void DestinationFinder() { spawnGuide(); }
+
+    // The marker this manager has hidden for a cut-scene, for tests (nullptr when none is).
+    hb::SceneObject* hiddenMarker() const { return hidden_.get(); }
+
+private:
+    hb::Ref<hb::SceneObject> hidden_;
 };
 
 class DestinationFinder : public hb::Behaviour {

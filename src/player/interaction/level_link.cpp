@@ -91,6 +91,11 @@ bool outcomeDecided() {
     return c && run(c->outcomeDecided);
 }
 
+bool cutScenePlaying() {
+    const ControllerCalls* c = controller();
+    return c && run(c->cutScenePlaying);
+}
+
 hb::SceneObject* currentOpponent() {
     const ControllerCalls* c = controller();
     return c ? run(c->currentOpponent) : nullptr;

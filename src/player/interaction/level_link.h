@@ -1,7 +1,7 @@
 // player/interaction/level_link: what the interactable objects, the zones and the character's
 // presence ask of the screens above them — the level controller ("GameplayHandler": task steps,
-// the end cut-scene, whether the outcome is decided, the opponent and the character in use, its
-// generic interaction button), the HUD ("UIManager": its interact and drop buttons, the result
+// the end cut-scene, whether one is on screen, whether the outcome is decided, the opponent and the character
+// in use, its generic interaction button), the HUD ("UIManager": its interact and drop buttons, the result
 // panels, the gem tally, the jump hint, the virtual stick, the locked-door notice) and the
 // opponent's patrol ("mypatrol"). The player library sits below the level controller and the HUD, so those
 // two install their calls here when they wake and clear them when they go (screenHooks()); the player library
@@ -33,6 +33,7 @@ struct ControllerCalls {
     std::function<void(float)> nextCheckpoint;           // a task step, the next one DELAY s later
     std::function<void()> playEndCutScene;               // the level is won
     std::function<bool()> outcomeDecided;                // won or lost already
+    std::function<bool()> cutScenePlaying;               // the start or end cut-scene is on screen
     std::function<hb::SceneObject*()> currentOpponent;   // the opponent in use, or nullptr
     std::function<hb::SceneObject*()> currentPlayer;     // the character in use, or nullptr
     std::function<hb::SceneObject*()> interactionButton; // its generic interaction button, or nullptr
@@ -89,6 +90,7 @@ int levelSelected();
 void nextCheckpoint(float delay);   // OnNextCheckpoint(delay)
 void playEndCutScene();             // PlayEndCutCam
 bool outcomeDecided();              // LevelCompleteOrFail (false without a controller)
+bool cutScenePlaying();             // cutScenePlaying (false without a controller)
 hb::SceneObject* currentOpponent(); // CurrentEnemyAi, or nullptr
 hb::SceneObject* currentPlayer();   // CurrentPlayer, or nullptr
 hb::SceneObject* interactionBtn();  // interactionBtn, or nullptr

@@ -4,6 +4,7 @@
 
 #include "player/guidance/destination_finder.h"
 #include "player/guidance/scene_effects.h"
+#include "player/interaction/level_link.h"
 
 #include "engine/render/mesh_blend_shapes.h"
 #include "engine/ui/rect_transform.h"
@@ -88,6 +89,60 @@ TEST_F(GuidanceTest, AGuideOffTheNavmeshOrWithoutATargetVanishesInItsFirstFrame)
     frames(2);
     EXPECT_FALSE(lost);
     EXPECT_EQ(countLog(hb::LogLevel::Warning, "no current target"), 1);
+}
+
+// The ring and beam at the task target belong to play, not to a cut-scene's shot: hidden while one
+// is on screen and once the level is decided, back as they were in between; a marker its content
+// hid stays hidden.
+TEST_F(GuidanceTest, TheTargetMarkerIsHiddenWhileACutScenePlaysAndAfterTheOutcome) {
+    const hb::Vec3 at{0, 0, 8};
+    guidance({0, 0, 0}, &at);
+    bool cut = false, decided = false;
+    auto& hooks = player::level::screenHooks().controller;
+    hooks.install(manager, {.nextCheckpoint = [](float) {},
+                            .playEndCutScene = [] {},
+                            .outcomeDecided = [&] { return decided; },
+                            .cutScenePlaying = [&] { return cut; },
+                            .currentOpponent = [] { return nullptr; },
+                            .currentPlayer = [] { return nullptr; },
+                            .interactionButton = [] { return nullptr; }});
+    frames(1);
+    EXPECT_TRUE(target->activeSelf()) << "shown during play";
+    cut = true; // the start cut-scene
+    frames(1);
+    EXPECT_FALSE(target->activeSelf());
+    cut = false;
+    frames(1);
+    EXPECT_TRUE(target->activeSelf()) << "back when play starts";
+    EXPECT_EQ(manager->hiddenMarker(), nullptr);
+
+    // The next task's marker takes over while the cut-scene plays: the old one is shown again
+    // (its task group hides it) and the new one hidden.
+    cut = true;
+    frames(1);
+    hb::SceneObject* next = engine->createObject("NextTarget");
+    manager->currentTarget = next;
+    frames(1);
+    EXPECT_TRUE(target->activeSelf());
+    EXPECT_FALSE(next->activeSelf());
+
+    // Won: the end cut-scene runs, then the result; the marker does not come back.
+    decided = true;
+    cut = false;
+    frames(2);
+    EXPECT_FALSE(next->activeSelf());
+
+    // A marker its own content hid is left alone.
+    decided = false;
+    frames(1);
+    next->setActive(false);
+    cut = true;
+    frames(1);
+    EXPECT_EQ(manager->hiddenMarker(), nullptr);
+    cut = false;
+    frames(1);
+    EXPECT_FALSE(next->activeSelf());
+    hooks.clear(manager);
 }
 
 TEST_F(GuidanceTest, ABlendShapeRisesAndFallsInItsStepsThenRests) {
