@@ -21,6 +21,7 @@ constexpr const char* kWho = "MainMenu";
 
 void MainMenuHandler::awake() {
     if (!Instance.get()) Instance = hb::Ref<MainMenuHandler>(this);
+    menus::registerSwitchPictures();
     // The game manager below pays a finished rewarded video of this menu through these.
     GameManager::RewardHooks& h = GameManager::rewardHooks();
     h.earnCoinsFromMainPanel.install(this, [this] { WatchVideoToEarnCoinFromMainPanelSuccess(); });

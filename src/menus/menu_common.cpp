@@ -6,10 +6,44 @@
 
 #include "engine/app/application.h"
 #include "engine/log/log.h"
+#include "engine/ui/sprite.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace menus {
+
+namespace {
+
+// The rounded picture with its colour multiplied by R, G, B (0..255), or an empty picture.
+hb::CpuImage tintedRounded(int r, int g, int b) {
+    const hb::CpuImage* base = hb::findSprite("rounded");
+    if (!base) return {};
+    hb::CpuImage img = *base;
+    const int tint[3] = {r, g, b};
+    for (size_t i = 0; i + 3 < img.rgba.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            img.rgba[i + c] = uint8_t(img.rgba[i + c] * tint[c] / 255);
+    return img;
+}
+
+} // namespace
+
+void registerSwitchPictures() {
+    // The sprite library lives as long as the process.
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const int border = hb::spriteBorder("rounded");
+    hb::CpuImage on = tintedRounded(0x4c, 0xb0, 0x50), off = tintedRounded(0xb9, 0xad, 0xa0);
+    if (on.rgba.empty()) {
+        hb::logWarning("Menus: no rounded picture to tint; the settings switches draw without a face");
+        return;
+    }
+    hb::registerSprite(kSwitchOnPicture, std::move(on), border);
+    hb::registerSprite(kSwitchOffPicture, std::move(off), border);
+}
 
 GameManager* gameManager(std::string_view who, std::string_view what) {
     GameManager* gm = GameManager::instance.get();

@@ -21,6 +21,13 @@ using ObjectRef = hb::Ref<hb::SceneObject>;
 // The surviving game manager, or nullptr with a warning naming WHO and what it could not do.
 GameManager* gameManager(std::string_view who, std::string_view what);
 
+// The settings switches' two faces: the rounded button picture tinted green ("switch_on") and
+// grey ("switch_off"), nine-sliced like it, so a switch keeps its round corners in both states.
+// Registers both once; later calls do nothing.
+inline constexpr const char* kSwitchOnPicture = "switch_on";
+inline constexpr const char* kSwitchOffPicture = "switch_off";
+void registerSwitchPictures();
+
 // The generic button click and the refused-tap click of a locked button.
 void playButtonClick();
 void playLockClick();

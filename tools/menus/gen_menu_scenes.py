@@ -125,8 +125,9 @@ def main_menu():
         "WatchVideoCongratulationPanel": ref(video_done), "SpinButton": ref(spin_btn),
         "WatchToSpinButton": ref(watch_spin), "Calendar": ref(calendar), "EffectsButton": ref(effects), "MusicButton": ref(music),
         "EffectsStateText": ref(effects_state), "MusicStateText": ref(music_state),
-        "EffectButtonEnable": ui.GREEN, "EffectButtonDisable": ui.GREY,
-        "SoundButtonEnable": ui.GREEN, "SoundButtonDisable": ui.GREY,
+        # Rounded faces the menu code tints (a plain colour would square the switch off).
+        "EffectButtonEnable": "switch_on", "EffectButtonDisable": "switch_off",
+        "SoundButtonEnable": "switch_on", "SoundButtonDisable": "switch_off",
         "QualityButtons": [ref(m) for m in quality_markers],
     })
     write("MainMenu", [clips, ctrl, camera_less(canvas)])
@@ -183,7 +184,7 @@ def wheel():
         labels.append(obj("Label%d" % i, [rect((0.5, 0.5), (0, 0), (110, 90)), text(text_, 40, "#ffffff")],
                           [icon]))
         pieces.append({"label": text_, "amount": amount, "weight": weight, "color": color})
-    w = obj("Wheel", [rect((0.5, 0.5), (0, 20), (480, 480)),
+    w = obj("Wheel", [rect((0.5, 0.5), (0, 10), (480, 480)),
                       {"type": "SpinWheel", "raycastTarget": False, "spinDuration": 4, "fullTurns": 5,
                        "pieces": pieces, "labels": None}], [
         obj("Rim", [rect((0.5, 0.5), (0, 0), (500, 500)), image(ui.ORANGE, "ring")]),
@@ -192,7 +193,7 @@ def wheel():
             [obj("Dot", [rect((0.5, 0.5), (0, 0), (44, 44)), image(ui.ORANGE, "circle")])]),
     ])
     w["components"][1]["labels"] = [ref(l) for l in labels]
-    pointer = obj("Pointer", [rect((0.5, 0.5), (0, 272), (44, 70))], [
+    pointer = obj("Pointer", [rect((0.5, 0.5), (0, 262), (44, 70))], [
         obj("Shadow", [rect((0.5, 0.5), (0, -4), (44, 66)), image("#4a2c1a55", "rounded")]),
         obj("Pin", [rect((0.5, 0.5), (0, 0), (36, 62)), image(ui.INK, "rounded")]),
         obj("Tip", [rect((0.5, 0), (0, -6), (20, 20)), image(ui.INK, "circle")]),
@@ -205,11 +206,13 @@ def spin_panel(h):
     spin_btn = button("SpinButton", "Spin", h, [], (0.5, 0), (-190, 80), (340, 110), ui.GREEN)
     watch_spin = button("WatchToSpinButton", "Watch to spin", h, [call(h, "WatchVideoToSpin")],
                         (0.5, 0), (-190, 80), (340, 110), ui.BLUE, 34, active=False)
-    panel = card("SpinWheelPanel", (900, 900), "Lucky Spin", [
+    # The menu's banner runs along the bottom middle (100 units high, 112 on a 2400x1080 phone):
+    # the card stands above it, so the buttons stay clear and tappable.
+    panel = card("SpinWheelPanel", (900, 860), "Lucky Spin", [
         *wheel(), spin_btn, watch_spin,
         button("CloseButton", "Close", h, [call(h, "CloseSpinWheelPanel")], (0.5, 0), (190, 80), (340, 110),
                ui.GREY),
-    ])
+    ], pos=(0, 50))
     return panel, spin_btn, watch_spin
 
 
@@ -292,6 +295,8 @@ def settings_panel(h):
     music, music_state = switch("MusicButton", "MusicEnableBtn", -60)
     effects, effects_state = switch("EffectsButton", "EffectsEnableBtn", -170)
     left = (0.5, 0.5)
+    # The settings' big banner stands at the bottom left (600 units wide, 671 on a 2400x1080
+    # phone): the card moves right of it so no row or button sits under the ad.
     panel = card("SettingPanel", (960, 800), "Settings", [
         label("GraphicsLabel", "Graphics", left, (-300, 190), (300, 60), 40, ui.INK, "middleLeft"),
         *rows,
@@ -302,7 +307,7 @@ def settings_panel(h):
         button("PrivacyButton", "Privacy", h, [call(h, "PrivacyPolicyButtonClick")], (0.5, 0), (-200, 70),
                (300, 100), ui.GREY, 38),
         button("CloseButton", "Done", h, [call(h, "CloseSettingPanel")], (0.5, 0), (200, 70), (300, 100), ui.GREEN),
-    ])
+    ], pos=(160, -20))
     return panel, markers, slider, music, effects, music_state, effects_state
 
 

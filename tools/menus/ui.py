@@ -123,11 +123,12 @@ def balance_pill(name, icon, anchor, pos, pivot=(1, 1)):
     return pill, number
 
 
-def card(name, size, title, children, active=False, color=CREAM):
-    """A side panel: dimmed backdrop that blocks taps, a card with a title band, the children."""
+def card(name, size, title, children, active=False, color=CREAM, pos=(0, -20)):
+    """A side panel: dimmed backdrop that blocks taps, a card with a title band, the children;
+    POS moves the card from the middle of the screen."""
     band = obj("TitleBand", [rect((0.5, 1), (0, 0), (size[0], 130), (0.5, 1)), image(ORANGE, "white")],
                [obj("Title", [fill(), text(title, 64, "#ffffff")])])
-    body = obj("Card", [rect((0.5, 0.5), (0, -20), size), image(color, "white")], [band] + list(children))
+    body = obj("Card", [rect((0.5, 0.5), pos, size), image(color, "white")], [band] + list(children))
     return obj(name, [fill(), image("#2a1a1099", "white", True), {"type": "PanelAnimator"}], [body],
                active=active)
 

@@ -1,10 +1,13 @@
-// Mode and level selection on their real scenes: the cat's blink rhythm, and the maid's levels
-// opened by her own progress counter.
+// Menu screens on their real scenes: the cat's blink rhythm, the maid's levels opened by her own
+// progress counter, and the settings switches that keep their rounded face when toggled.
 #include "support/game_fixture.h"
 
 #include "core/game_manager.h"
 #include "menus/level_selection_handler.h"
+#include "menus/main_menu_handler.h"
 #include "menus/mode_selection_handler.h"
+
+#include "engine/ui/sprite.h"
 
 #include <vector>
 
@@ -68,6 +71,35 @@ TEST_F(SelectionScreens, TheMaidsLevelsOpenByHerOwnCounter) {
     EXPECT_FALSE(levels->ImageAnim_1[1].get()->activeSelf());
     EXPECT_EQ(levels->length, 0);
     EXPECT_EQ(store().getInt(LevelSelectionHandler::kLevelReachedKey, -1), 0);
+}
+
+// A plain-colour face would square the switch off: both states are nine-sliced rounded pictures
+// in different colours.
+TEST_F(SelectionScreens, TheSettingsSwitchesStayRoundInBothStates) {
+    ASSERT_TRUE(engine->loadSceneImmediate("MainMenu"));
+    frames(1);
+    MainMenuHandler* menu = MainMenuHandler::Instance.get();
+    ASSERT_TRUE(menu);
+    struct Switch {
+        const char* name;
+        hb::Image* face;
+        void (MainMenuHandler::*toggle)();
+    };
+    for (const Switch& s :
+         {Switch{"music", menu->MusicButton.get(), &MainMenuHandler::MusicEnableBtn},
+          Switch{"sounds", menu->EffectsButton.get(), &MainMenuHandler::EffectsEnableBtn}}) {
+        ASSERT_TRUE(s.face) << s.name;
+        std::vector<std::string> seen;
+        for (int i = 0; i < 2; ++i) {
+            const std::string sprite = s.face->overrideSprite.name;
+            EXPECT_NE(hb::findSprite(sprite), nullptr) << s.name << " face '" << sprite << "'";
+            EXPECT_EQ(hb::spriteBorder(sprite), hb::spriteBorder("rounded"))
+                << s.name << " face '" << sprite << "'";
+            seen.push_back(sprite);
+            (menu->*s.toggle)();
+        }
+        EXPECT_NE(seen[0], seen[1]) << s.name << ": on and off look different";
+    }
 }
 
 } // namespace
