@@ -1,6 +1,8 @@
 // fuzz_scenario: any bytes as a scenario, run against a fresh headless game from its boot scene
 // for a few frames, with the input and UI hooks the program gives it.
 // Property: no crash, no sanitizer report (a refused script or a failed step is fine).
+// A script the parser refuses never reaches an engine: it is read by a runner of its own first,
+// so the engine (and its costly UI system) waits untouched for the next input.
 #include "support/game_run.h"
 
 #include "engine/content/content.h"
@@ -36,6 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string script(reinterpret_cast<const char*>(data), size);
+    if (!hb::ScenarioRunner().load(script, "fuzz.scenario")) return 0;
     hbfuzz::GameRun run;
     hb::ScenarioRunner& scenario = run.engine().module<hb::ScenarioRunner>();
     if (!scenario.load(script, "fuzz.scenario")) return 0;

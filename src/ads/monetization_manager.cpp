@@ -1,5 +1,7 @@
 #include "ads/monetization_manager.h"
 
+#include "ads/sdk/ad_screen.h"
+
 #include "core/game_manager.h"
 
 #include "engine/log/log.h"
@@ -89,6 +91,11 @@ void MonetizationManager::installHooks() {
     h.HideBanner = with(&MonetizationManager::HideBanner);
     h.ShowBigBanner = with(&MonetizationManager::ShowBigBanner);
     h.HideBigBanner = with(&MonetizationManager::HideBigBanner);
+    h.FullScreenShowing = [] {
+        hb::Engine* e = hb::Engine::currentOrNull();
+        const adsim::AdScreen* screen = e ? e->findModule<adsim::AdScreen>() : nullptr;
+        return screen && screen->fullScreenShowing();
+    };
     GameManager::installAdHooks(std::move(h));
 }
 

@@ -14,4 +14,6 @@ struct AdPlacementHooks {
     std::function<void()> HideBanner;
     std::function<void(bool bigBannerCheck)> ShowBigBanner;
     std::function<void()> HideBigBanner;
+    // True while a full-screen ad (interstitial, rewarded video, app-open) covers the game.
+    std::function<bool()> FullScreenShowing;
 };

@@ -107,6 +107,11 @@ void GameManager::removeAdHooks(const void* owner) {
     if (owner && adHooks().owner == owner) adHooks() = {};
 }
 
+bool GameManager::fullScreenAdShowing() {
+    const AdPlacementHooks& h = adHooks();
+    return h.owner && h.FullScreenShowing && h.FullScreenShowing();
+}
+
 bool GameManager::hasAdHooks() {
     return adHooks().owner != nullptr;
 }

@@ -114,6 +114,8 @@ public:
     // Removes them when OWNER installed them (a stale owner leaves the newer hooks alone).
     static void removeAdHooks(const void* owner);
     static bool hasAdHooks();
+    // True while the ad service shows a full-screen ad over the game (false with no service).
+    static bool fullScreenAdShowing();
 
     // Analytics milestones: each fires its hook, which the analytics service (a layer above)
     // installs when it wakes and clears when it goes. With no service running a milestone

@@ -152,6 +152,13 @@ void UIManager::moveCoinFlyIn(float dt) {
         flyElapsed_ = -1;
         return;
     }
+    // Nobody sees it under a full-screen ad: it waits there, hidden, and plays from the start
+    // once the ad has closed.
+    if (GameManager::fullScreenAdShowing()) {
+        fly->setActive(false);
+        flyElapsed_ = 0;
+        return;
+    }
     flyElapsed_ += dt;
     const float t = (flyElapsed_ - kFlyDelay) / kFlyTime;
     if (t < 0) return;

@@ -39,6 +39,16 @@ void CameraController::awake() {
 }
 
 void CameraController::start() {
+    started_ = true;
+    faceThePlayer();
+}
+
+// The first showing is start()'s; this is every showing after it.
+void CameraController::onEnable() {
+    if (started_) faceThePlayer();
+}
+
+void CameraController::faceThePlayer() {
     snapNext_ = true;
     if (hb::SceneObject* p = player.get()) {
         const hb::Vec3 e = p->transform.eulerAngles();

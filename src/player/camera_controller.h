@@ -7,7 +7,9 @@
 // placed on below the pivot and pulls in when a wall stands between pivot and camera (hit
 // distance × 0.7, see camera_collision.h): a ball swept beside the line catches wall ends and
 // door edges, and the pull-in is immediate (only the way back out eases). Its first step lands
-// at once, already pulled in, so the first frame of a level is never inside a wall. Its yaw is the forward of
+// at once, already pulled in, so the first frame of a level is never inside a wall. Shown again
+// (the character hidden by a cut-scene or a menu and placed anew), it turns to the player's heading
+// once more and lands at once again. Its yaw is the forward of
 // the player's stick. The orbit step runs in late update, after the character has moved.
 //
 // CameraRotator_Interactable: the same orbit (pitch −20..60) without the pull-in, starting at
@@ -40,6 +42,7 @@ public:
     float distance = 0;              // current wanted distance along dollyDir, metres
 
     void awake() override;
+    void onEnable() override;
     void start() override;
     void lateUpdate() override { ControlCamera(); }
 
@@ -55,6 +58,10 @@ private:
     float mouseY = 0; // orbit pitch, degrees
     hb::Vec3 dollyDir{0, 0, -1};
     bool snapNext_ = false; // the next step lands at once
+    bool started_ = false;  // start() ran: a later onEnable is a return to view
+
+    // Orbit behind the player's heading, 10° above its pitch; the next step lands at once.
+    void faceThePlayer();
 };
 
 class CameraRotator_Interactable : public hb::Behaviour {

@@ -95,22 +95,22 @@ def main_menu():
     ])
     spin, spin_btn, watch_spin = spin_panel(h)
     gold, gold_prize = prize_card("SpinWheelCongratulationGoldPanel", "You won coins!",
-                                  ui.coin_icon((0, 60), 150), h, "CloseSpinWheelCongratulationGoldPanel")
+                                  ui.coin_icon((0, 40), 150), h, "CloseSpinWheelCongratulationGoldPanel")
     gem, gem_prize = prize_card("SpinWheelCongratulationGemPanel", "You won gems!",
-                                ui.gem_icon((0, 60), 150), h, "CloseSpinWheelCongratulationGemPanel")
+                                ui.gem_icon((0, 40), 150), h, "CloseSpinWheelCongratulationGemPanel")
     spin["components"].append({"type": "SpinWheelManager", "UiSpinButton": ref(spin_btn),
                                "UiSpinButtonText": ref(spin_btn["children"][-1]),
                                "_pickerWheel": ref(find(spin, "Wheel")),
                                "GoldPrizeText": ref(gold_prize), "GemPrizeText": ref(gem_prize)})
     video = card("WatchVideoPanel", (900, 620), "Free Coins", [
-        ui.coin_icon((0, 70), 170),
-        label("Offer", "Watch a short video for 500 coins", (0.5, 0.5), (0, -70), (780, 90), 42, ui.INK),
+        ui.coin_icon((0, 45), 170),
+        label("Offer", "Watch a video for 500 coins", (0.5, 0.5), (0, -92), (800, 80), 42, ui.INK),
         button("WatchButton", "Watch", h, [call(h, "WatchVideoToEarnCoinFromMainPanel")], (0.5, 0), (-180, 80),
                (320, 110), ui.GREEN),
         button("CloseButton", "Later", h, [call(h, "CloseWatchVideoPanel")], (0.5, 0), (180, 80), (320, 110),
                ui.GREY),
     ])
-    video_done, _ = prize_card("WatchVideoCongratulationPanel", "Free coins!", ui.coin_icon((0, 60), 150), h,
+    video_done, _ = prize_card("WatchVideoCongratulationPanel", "Free coins!", ui.coin_icon((0, 40), 150), h,
                                "CloseWatchVideoCongratulationPanel", "+500")
     daily, calendar = daily_panel(h)
 
@@ -201,12 +201,13 @@ def wheel():
 
 
 def spin_panel(h):
-    spin_btn = button("SpinButton", "Spin", h, [], (0.5, 0), (-180, 80), (380, 110), ui.GREEN)
+    # Spin (or its video stand-in) and Close: the same size, evenly either side of the middle.
+    spin_btn = button("SpinButton", "Spin", h, [], (0.5, 0), (-190, 80), (340, 110), ui.GREEN)
     watch_spin = button("WatchToSpinButton", "Watch to spin", h, [call(h, "WatchVideoToSpin")],
-                        (0.5, 0), (-180, 80), (340, 110), ui.BLUE, 34, active=False)
+                        (0.5, 0), (-190, 80), (340, 110), ui.BLUE, 34, active=False)
     panel = card("SpinWheelPanel", (900, 900), "Lucky Spin", [
         *wheel(), spin_btn, watch_spin,
-        button("CloseButton", "Close", h, [call(h, "CloseSpinWheelPanel")], (0.5, 0), (180, 80), (320, 110),
+        button("CloseButton", "Close", h, [call(h, "CloseSpinWheelPanel")], (0.5, 0), (190, 80), (340, 110),
                ui.GREY),
     ])
     return panel, spin_btn, watch_spin
@@ -214,7 +215,7 @@ def spin_panel(h):
 
 def prize_card(name, title, icon, h, close, prize=""):
     """A congratulation panel: the prize's picture and amount, and the button that collects it."""
-    amount = label("Prize", prize, (0.5, 0.5), (0, -60), (600, 90), 72, ui.INK)
+    amount = label("Prize", prize, (0.5, 0.5), (0, -85), (600, 90), 72, ui.INK)
     panel = card(name, (700, 560), title, [
         icon, amount,
         button("CollectButton", "Collect", h, [call(h, close)], (0.5, 0), (0, 70), (340, 110), ui.GREEN),
@@ -236,15 +237,16 @@ def day_tile(d, unit, amount):
 
 
 def day_position(d):
-    return (-330 + d * 220, 125) if d < 4 else (-220 + (d - 4) * 220, -40)
+    # Two rows with room between them for the "today" frame, clear of the status line below.
+    return (-330 + d * 220, 145) if d < 4 else (-220 + (d - 4) * 220, -29)
 
 
 def daily_panel(h):
     tiles = [day_tile(d, unit, amount) for d, (unit, amount) in enumerate(DAILY_DAYS)]
-    status = label("Status", "", (0.5, 0.5), (0, -140), (820, 50), 36, "#7a4a2a")
-    result_picture = obj("RewardPicture", [rect((0.5, 0.5), (-230, -205), (64, 64)), image("#ffffff", "reward_coins")],
+    status = label("Status", "", (0.5, 0.5), (0, -148), (820, 50), 36, "#7a4a2a")
+    result_picture = obj("RewardPicture", [rect((0.5, 0.5), (-230, -210), (64, 64)), image("#ffffff", "reward_coins")],
                          active=False)
-    result_text = obj("RewardText", [rect((0.5, 0.5), (40, -205), (460, 60)), text("", 40, ui.GREEN)],
+    result_text = obj("RewardText", [rect((0.5, 0.5), (40, -210), (460, 60)), text("", 40, ui.GREEN)],
                       active=False)
     claim = button("ClaimButton", "Claim", h, [], (0.5, 0), (-180, 80), (320, 110), ui.GREEN)
     calendar = obj("Calendar", [rect((0.5, 0.5), (0, 0), (900, 700))],
@@ -361,9 +363,10 @@ FURS = ["#8a8a8a", "#c98a4b", "#3b3b3b", "#e8e0d0", "#d9a066"]
 def level_button(h, i, color):
     rest = ui.cat_face("Rest", True, 96, FURS[i % len(FURS)], active=False)
     alt = ui.cat_face("Blink", False, 96, FURS[i % len(FURS)], active=False)
-    padlock = obj("Padlock", [rect((0.5, 0.5), (0, 10), (70, 90))], [
-        obj("Shackle", [rect((0.5, 1), (0, 0), (54, 54), (0.5, 1)), image("#f0e6d8", "ring")]),
-        obj("Body", [rect((0.5, 0), (0, 0), (70, 54), (0.5, 0)), image("#f0e6d8", "rounded")]),
+    # Above the level's number, which still shows (dimmed) under the lock.
+    padlock = obj("Padlock", [rect((0.5, 0.5), (0, 28), (60, 78))], [
+        obj("Shackle", [rect((0.5, 1), (0, 0), (46, 46), (0.5, 1)), image("#f0e6d8", "ring")]),
+        obj("Body", [rect((0.5, 0), (0, 0), (60, 46), (0.5, 0)), image("#f0e6d8", "rounded")]),
     ])
     lock = obj("Lock", [fill(), image("#3a2a1ed0", "rounded", True),
                         {"type": "Button", "onClick": [call(h, "LockedLevelClick")]}], [padlock])
@@ -464,13 +467,14 @@ def player_customization():
     nxt = button("NextButton", ">", h, [call(h, "NextBtnClick")], (0.5, 0.5), (400, -20), (130, 130), ui.BLUE, 72,
                  sprite="circle")
     price = obj("Price", [rect((0, 0), (40, 0), (-80, 0), anchor_max=(1, 1)), text("0", 52, "#ffffff")])
-    purchase = button("PurchaseButton", "", h, [call(h, "PurchaseBtnClick")], (0.5, 0), (0, 230), (380, 120),
+    # The buying and wearing buttons stand at the lower right, clear of the cat on its stand.
+    purchase = button("PurchaseButton", "", h, [call(h, "PurchaseBtnClick")], (1, 0), (-250, 140), (380, 120),
                       ui.ORANGE, icon=ui.coin_icon((-130, 0), 66), active=False, extra_children=[price])
-    select = button("SelectButton", "Wear it", h, [call(h, "SelectBtnClick")], (0.5, 0), (0, 230), (380, 120),
+    select = button("SelectButton", "Wear it", h, [call(h, "SelectBtnClick")], (1, 0), (-250, 140), (380, 120),
                     ui.GREEN, 52)
-    letsgo = button("LetsGoButton", "Let's go!", h, [call(h, "LetsGoButtonClick")], (0.5, 0), (0, 230), (420, 130),
+    letsgo = button("LetsGoButton", "Let's go!", h, [call(h, "LetsGoButtonClick")], (1, 0), (-250, 140), (420, 130),
                     ui.GREEN, 58, active=False)
-    warning = obj("WarningText", [rect((0.5, 0), (0, 370), (700, 80)), image("#c0392bdd", "rounded"),
+    warning = obj("WarningText", [rect((1, 0), (-250, 280), (560, 80)), image("#c0392bdd", "rounded"),
                                   {"type": "HideAfter", "seconds": 2}],
                   [obj("Label", [fill(), text("Not enough coins", 42, "#ffffff")])], active=False)
     cat_btn = button("CatButton", "Cat", h, [call(h, "OnCatBtnClick")], (0, 0.5), (120, 70), (180, 90), ui.ORANGE, 40)

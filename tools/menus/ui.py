@@ -178,4 +178,7 @@ def scene_base(controller_type, controller_fields):
 
 
 def canvas(children, name="Canvas"):
-    return {"id": 10, "name": name, "layer": "UI", "components": [{"type": "Canvas"}], "children": children}
+    # Scaled by the screen's height: a wide phone (2400x1080) gets more room at the sides, not a
+    # squeezed column where the rows of a screen run into each other.
+    return {"id": 10, "name": name, "layer": "UI", "components": [{"type": "Canvas", "matchWidthOrHeight": 1}],
+            "children": children}

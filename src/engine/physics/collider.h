@@ -34,9 +34,10 @@ struct ColliderRec;
 // The collider's record in the world. Copies of a component start unlinked.
 struct ColliderLink {
     ColliderRec* rec = nullptr;
-    ColliderLink() = default;
-    ColliderLink(const ColliderLink&) {}
+    ColliderLink() { ++carrierVersion; }
+    ColliderLink(const ColliderLink&) { ++carrierVersion; }
     ColliderLink& operator=(const ColliderLink&) { return *this; }
+    ~ColliderLink() { ++carrierVersion; }
 };
 } // namespace detail
 

@@ -72,6 +72,16 @@ struct ColliderRec {
     int nextOnWatch = -1; // next collider on the same transform
     bool inWorld = false;
     bool controller = false;
+    // Its Bullet object's pose when the step last looked at its pairs, and whether it had moved
+    // since the step before (PhysicsWorld::Impl::nearCallback).
+    btTransform seenPose;
+    uint64_t seenStep = UINT64_MAX;
+    bool seenMoved = true;
+    // The object above it whose behaviours also hear its events (the nearest with a rigid body or
+    // a character controller), as of carrierVersion and the hierarchy version named here.
+    SceneObject* carrier = nullptr;
+    uint64_t carrierAt = UINT64_MAX;
+    uint64_t carrierHierarchy = UINT64_MAX;
 
     btCollisionObject* object() const;
     bool isDynamic() const; // the shape of a non-kinematic body
@@ -91,6 +101,11 @@ struct BodyRec {
     Vec3 lastPos{0};
     Quat lastRot{1, 0, 0, 0};
     int watch = -1; // entry in the transform watch; -1: not watched yet, always look
+    // What Bullet's kinematic save took and gave at its last run (PhysicsWorld::Impl::World).
+    btTransform keptMotion, keptPose;
+    btVector3 keptLinear{0, 0, 0}, keptAngular{0, 0, 0};
+    float keptDt = -1;
+    bool keptStill = false; // it had not moved at that run
 };
 
 } // namespace detail
@@ -99,11 +114,23 @@ struct PhysicsWorld::Impl {
     Impl();
     ~Impl();
 
+    // Knows which step it is dispatching, for the near callback.
+    struct Dispatcher : btCollisionDispatcher {
+        using btCollisionDispatcher::btCollisionDispatcher;
+        uint64_t step = 0;
+    };
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Bullet's world, with the kinematic bodies' velocity save skipped where it would give
+    // what it gave last time.
+    struct World : btDiscreteDynamicsWorld {
+        using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+        Impl* impl = nullptr;
+        void saveKinematicState(btScalar dt) override;
+    };
+    World world{&dispatcher, &broadphase, &solver, &config};
     struct Filter : btOverlapFilterCallback {
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
     } filter;
@@ -134,6 +161,8 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Touch> touches; // scratch of the step
     std::vector<Pair> scratchPairs;
+    std::vector<Pair> scratchExits; // of the step, as updatePairs finds them
+    std::vector<uint64_t> scratchEnters, scratchStays;
 
     // The transforms the step looks at, so that it re-places only what moved. Rebuilt before the
     // next step whenever a collider or body comes or goes, an object in it is destroyed, or an
@@ -177,6 +206,7 @@ struct PhysicsWorld::Impl {
     Pair* findPair(uint64_t key);
     void sendExit(const Pair& p);
 
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
     static void dispatchTrigger(int kind, Collider& self, Collider& other);
     static void dispatchCollision(Collider& self, Collider& other, const Vec3& point, const Vec3& normal);
 

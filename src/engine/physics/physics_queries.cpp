@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace hb {
 
@@ -197,6 +198,46 @@ struct RayWalk : btBroadphaseRayCallback {
     }
 };
 
+// Bullet's broadphase walk for a ray (both trees, each depth first in Bullet's own order), but
+// with the ray cut at the nearest hit found so far: a subtree whose bounds the ray only enters
+// beyond that hit cannot hold anything nearer. Shapes lie inside their bounds, so their hits are
+// never nearer than where the ray enters those; the millimetre of slack (and a little more far
+// out) covers rounding, so the shapes it passes on are exactly those that could not have become
+// the hit, and the hit is the one Bullet's own walk finds, ties included.
+void walkRay(const btDbvtBroadphase& bp, const btVector3& from, RayWalk& cb) {
+    const btDbvtNode* stack[128];
+    const btVector3 zero(0, 0, 0);
+    for (const btDbvt* tree : {&bp.m_sets[0], &bp.m_sets[1]}) {
+        if (!tree->m_root) continue;
+        int depth = 0;
+        stack[depth++] = tree->m_root;
+        do {
+            const btDbvtNode* node = stack[--depth];
+            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+            const btScalar reach = std::min(cb.m_lambda_max, cb.best + 1e-3f + cb.best * 1e-5f);
+            btScalar tmin = 1;
+            if (!btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0, reach)) continue;
+            if (node->isleaf()) {
+                cb.process(static_cast<const btDbvtProxy*>(node->data));
+            } else if (depth + 2 <= int(std::size(stack))) {
+                stack[depth++] = node->childs[0];
+                stack[depth++] = node->childs[1];
+            } else { // a tree this deep is not a house; let Bullet walk this part as it would
+                btAlignedObjectArray<const btDbvtNode*> deep;
+                struct Leaf : btDbvt::ICollide {
+                    RayWalk* cb;
+                    void Process(const btDbvtNode* n) override {
+                        cb->process(static_cast<const btDbvtProxy*>(n->data));
+                    }
+                } leaf;
+                leaf.cb = &cb;
+                tree->rayTestInternal(node, from, from, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
+                                      zero, zero, deep, leaf);
+            }
+        } while (depth);
+    }
+}
+
 } // namespace
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
@@ -205,7 +246,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     if (!(len > 0) || !(maxDistance > 0) || !std::isfinite(len)) return false;
     maxDistance = std::min(maxDistance, kMaxQueryDistance);
     const Vec3 dir = direction / len;
-    const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+    const btVector3 from = toBt(origin);
     RayWalk cb;
     cb.world = impl_.get();
     cb.origin = origin;
@@ -218,7 +259,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
         cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
     }
     cb.m_lambda_max = maxDistance;
-    impl_->broadphase.rayTest(from, to, cb);
+    walkRay(impl_->broadphase, from, cb);
     if (!cb.hit) return false;
     if (hit) {
         const ColliderRec* r = recOf(cb.hit);

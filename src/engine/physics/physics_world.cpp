@@ -93,6 +93,8 @@ PhysicsWorld::Impl::Impl() {
     // Only active bodies need their bounds refreshed; moved static colliders are refreshed by hand.
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&Impl::nearCallback);
+    world.impl = this;
     queryObject.setCollisionShape(&querySphere);
 }
 
@@ -118,6 +120,76 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* a, b
     if (ra->mover && ra->mover == rb->mover) return false; // parts of one character or body
     if (ra->collider->isTrigger || rb->collider->isTrigger) return true;
     return ra->isDynamic() || rb->isDynamic();
+}
+
+namespace {
+
+// Whether the Bullet object of PROXY may stand elsewhere than when the step before looked at it.
+// Awake dynamic bodies always count as moving; anything Bullet does not know as ours does too.
+bool movedSinceLastStep(const btBroadphaseProxy* proxy, uint64_t step) {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    ColliderRec* r = recOf(o);
+    if (!r || r->object() != o) return true;
+    if (r->seenStep == step) return r->seenMoved;
+    const btTransform& t = o->getWorldTransform();
+    const bool moved = r->seenStep + 1 != step || std::memcmp(&t, &r->seenPose, sizeof t) != 0 ||
+                       (r->isDynamic() && o->isActive());
+    r->seenPose = t;
+    r->seenStep = step;
+    r->seenMoved = moved;
+    return moved;
+}
+
+} // namespace
+
+// A pair whose two objects stand where they stood at the last step keeps the contacts it found
+// then: the same two poses give the same contacts again. This spares the box-box contact search
+// for trigger volumes that sit still against walls, floors and each other, which is most of the
+// pairs in a house. Bullet looks at every pair each step in which either side is awake, and
+// kinematic objects never sleep, so a pair skipped here was looked at in the step before with
+// these same poses (or is skipped by Bullet itself: two sleepers); a new pair is always looked at.
+void PhysicsWorld::Impl::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
+                                      const btDispatcherInfo& info) {
+    const uint64_t step = static_cast<Dispatcher&>(d).step;
+    const bool moved0 = movedSinceLastStep(pair.m_pProxy0, step);
+    const bool moved1 = movedSinceLastStep(pair.m_pProxy1, step); // both: each keeps its pose up to date
+    if (pair.m_algorithm && !moved0 && !moved1) return;
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
+template <class T>
+static bool sameBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Bullet's own save (the pose from the motion state, and the velocity from the pose before)
+// walks every object of the world and redoes the velocity of every kinematic body; a door leaf
+// at rest gets the same numbers each time. A body is skipped when everything the save reads is
+// as it was at its last run and it had not moved then, so that the run would give the same
+// numbers again. The bodies are independent of each other, so their order does not matter.
+void PhysicsWorld::Impl::World::saveKinematicState(btScalar dt) {
+    for (auto& up : impl->bodies) {
+        BodyRec& br = *up;
+        if (!br.inWorld) continue;
+        btRigidBody& rb = *br.rb;
+        if (rb.getActivationState() == ISLAND_SLEEPING || !rb.isKinematicObject()) continue;
+        const btTransform& pose = rb.getWorldTransform();
+        if (br.keptStill && dt == br.keptDt && sameBytes(br.motion->m_graphicsWorldTrans, br.keptMotion) &&
+            sameBytes(pose, br.keptPose) && sameBytes(rb.getInterpolationWorldTransform(), br.keptPose) &&
+            sameBytes(rb.getLinearVelocity(), br.keptLinear) &&
+            sameBytes(rb.getInterpolationLinearVelocity(), br.keptLinear) &&
+            sameBytes(rb.getAngularVelocity(), br.keptAngular) &&
+            sameBytes(rb.getInterpolationAngularVelocity(), br.keptAngular))
+            continue;
+        const btTransform before = rb.getInterpolationWorldTransform();
+        rb.saveKinematicState(dt);
+        br.keptMotion = br.motion->m_graphicsWorldTrans;
+        br.keptPose = rb.getWorldTransform();
+        br.keptLinear = rb.getLinearVelocity();
+        br.keptAngular = rb.getAngularVelocity();
+        br.keptDt = dt;
+        br.keptStill = sameBytes(before, br.keptPose);
+    }
 }
 
 detail::BodyRec* PhysicsWorld::Impl::bodyFor(const SceneObject& o) const {
@@ -609,8 +681,15 @@ PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::findPair(uint64_t key) {
 
 void PhysicsWorld::Impl::updatePairs() {
     scratchPairs.clear();
+    // The lists keep their room from step to step; they are taken out while the hooks run.
     std::vector<Pair> exits;
     std::vector<uint64_t> enters, stays;
+    exits.swap(scratchExits);
+    enters.swap(scratchEnters);
+    stays.swap(scratchStays);
+    exits.clear();
+    enters.clear();
+    stays.clear();
     size_t i = 0, j = 0;
     while (i < pairs.size() || j < touches.size()) {
         if (j == touches.size() || (i < pairs.size() && pairs[i].key < touches[j].key)) {
@@ -667,6 +746,9 @@ void PhysicsWorld::Impl::updatePairs() {
         if (p->heardA) dispatchTrigger(1, *a, *b);
         if (toB && findPair(key)) dispatchTrigger(1, *b, *a);
     }
+    exits.swap(scratchExits);
+    enters.swap(scratchEnters);
+    stays.swap(scratchStays);
 }
 
 void PhysicsWorld::Impl::sendExit(const Pair& p) {
@@ -690,18 +772,34 @@ void PhysicsWorld::Impl::dropPairsOf(Collider& c) {
 
 namespace {
 
+// The nearest object above OWN with a rigid body or a character controller (enabled or not).
+SceneObject* findCarrier(SceneObject& own) {
+    for (SceneObject* o = own.parent(); o; o = o->parent())
+        for (auto& comp : o->components())
+            if (dynamic_cast<Rigidbody*>(comp.get()) || dynamic_cast<CharacterController*>(comp.get()))
+                return o;
+    return nullptr;
+}
+
+// The same, kept on the collider's record until a body, collider or controller is made or
+// destroyed somewhere, or an object changes parent.
+SceneObject* carrierOf(Collider& collider) {
+    ColliderRec* r = collider.link_.rec;
+    if (!r) return findCarrier(collider.object());
+    if (r->carrierAt != detail::carrierVersion || r->carrierHierarchy != SceneObject::hierarchyVersion()) {
+        r->carrier = findCarrier(collider.object());
+        r->carrierAt = detail::carrierVersion;
+        r->carrierHierarchy = SceneObject::hierarchyVersion();
+    }
+    return r->carrier;
+}
+
 // The behaviours that hear about COLLIDER: those on its object, and those on the object of the
 // body or character that carries it, when that is another object.
 template <class F>
 void forEachListener(Collider& collider, F&& f) {
     SceneObject* own = &collider.object();
-    SceneObject* carrier = nullptr;
-    for (SceneObject* o = own->parent(); o && !carrier; o = o->parent())
-        for (auto& comp : o->components())
-            if (dynamic_cast<Rigidbody*>(comp.get()) || dynamic_cast<CharacterController*>(comp.get())) {
-                carrier = o;
-                break;
-            }
+    SceneObject* carrier = carrierOf(collider);
     for (SceneObject* o : {own, carrier}) {
         if (!o || o->isDestroyRequested() || !o->activeInHierarchy()) continue;
         Ref<SceneObject> guard(o);
@@ -712,17 +810,29 @@ void forEachListener(Collider& collider, F&& f) {
     }
 }
 
+// Whether any behaviour on OWN or CARRIER would hear onTriggerStay now. Most never do (walls,
+// floors, door leaves), and a stay is sent for every pair in a trigger every step.
+bool anyHearsStay(const SceneObject* own, const SceneObject* carrier) {
+    for (const SceneObject* o : {own, carrier}) {
+        if (!o || o->isDestroyRequested() || !o->activeInHierarchy()) continue;
+        for (const auto& b : o->components())
+            if (b->hearsTriggerStay() && b->enabled()) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void PhysicsWorld::Impl::dispatchTrigger(int kind, Collider& self, Collider& other) {
+    if (kind == 1 && !anyHearsStay(&self.object(), carrierOf(self))) return;
     Ref<Collider> otherRef(other);
     forEachListener(self, [&](Behaviour& b) {
         if (!otherRef) return;
         if (kind == 0)
             b.onTriggerEnter(other);
-        else if (kind == 1)
-            b.onTriggerStay(other);
-        else
+        else if (kind == 1) {
+            if (b.hearsTriggerStay()) b.onTriggerStay(other);
+        } else
             b.onTriggerExit(other);
     });
 }
@@ -779,6 +889,7 @@ void PhysicsWorld::fixedStep(float dt) {
             if (b->inWorld) w.applyBodySettings(*b);
     }
     w.syncBefore();
+    w.dispatcher.step = uint64_t(w.stats.steps) + 1;
     w.stepping = true;
     w.world.stepSimulation(dt, 0, dt);
     w.stepping = false;

@@ -41,6 +41,12 @@ class CharacterController;
 class SceneObject;
 class Transform;
 
+namespace detail {
+// Changes whenever a rigid body or a collider (character controllers among them) is made or
+// destroyed: the trigger dispatch keeps which object carries each collider until then.
+inline uint64_t carrierVersion = 0;
+} // namespace detail
+
 constexpr uint32_t kAllLayers = 0xffffffffu;
 // What rays hit when no mask is given: everything but layer 2, "Ignore Raycast".
 constexpr uint32_t kDefaultRaycastLayers = ~(1u << 2);

@@ -23,9 +23,10 @@ namespace detail {
 struct BodyRec;
 struct BodyLink {
     BodyRec* rec = nullptr;
-    BodyLink() = default;
-    BodyLink(const BodyLink&) {}
+    BodyLink() { ++carrierVersion; }
+    BodyLink(const BodyLink&) { ++carrierVersion; }
     BodyLink& operator=(const BodyLink&) { return *this; }
+    ~BodyLink() { ++carrierVersion; }
 };
 } // namespace detail
 

@@ -49,7 +49,9 @@ public:
     virtual void onDestroy() {}
     virtual void onApplicationQuit() {}
     virtual void onTriggerEnter(Collider&) {}
-    virtual void onTriggerStay(Collider&) {}
+    // The physics world stops calling onTriggerStay on a behaviour whose class does not override
+    // it, the same way; an override should not call it either.
+    virtual void onTriggerStay(Collider&) { idleHooks_ |= kIdleTriggerStay; }
     virtual void onTriggerExit(Collider&) {}
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onControllerColliderHit(const ControllerHit&) {}
@@ -62,6 +64,8 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
     bool hasStarted() const { return started_; }
+    // False once an onTriggerStay call has reached the empty one above.
+    bool hearsTriggerStay() const { return !(idleHooks_ & kIdleTriggerStay); }
 
     // Registered type of this behaviour (nullptr when its class is not registered).
     const TypeInfo* typeInfo() const;
@@ -91,6 +95,7 @@ private:
     uint32_t slot_ = UINT32_MAX; // index in the engine's behaviour list
     // Per-frame hooks found empty (bits below), and the index in each hook's walk list.
     static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4; // 1 << Engine::Hook
+    static constexpr uint8_t kIdleTriggerStay = 8;
     uint8_t idleHooks_ = 0;
     uint32_t hookSlot_[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
 };

@@ -76,6 +76,43 @@ TEST_F(Hud, TheLevelRewardComesAfterTheWinsSaveAndUnlocksTheNextLevel) {
     EXPECT_FALSE(shown("Hud/ObjectivePanel"));
 }
 
+// The "+N" waits, hidden, while an interstitial covers the win, and flies once the ad is closed.
+TEST_F(Hud, TheCoinFlyInWaitsForTheFullScreenAdToClose) {
+    play();
+    hb::SceneObject* fly = engine->createObject("CoinFlyIn", ui->WinCoinText->object().parent());
+    fly->addComponent<hb::RectTransform>();
+    hb::Text* flyText = fly->addComponent<hb::Text>();
+    ui->CoinFlyIn = fly;
+    bool adUp = true;
+    AdPlacementHooks hooks;
+    hooks.owner = &adUp;
+    hooks.ShowInterstitial = [](bool) {};
+    hooks.ShowRewardedVideoMediation = [] {};
+    hooks.ShowBanner = [](bool) {};
+    hooks.HideBanner = [] {};
+    hooks.ShowBigBanner = [](bool) {};
+    hooks.HideBigBanner = [] {};
+    hooks.FullScreenShowing = [&adUp] { return adUp; };
+    GameManager::installAdHooks(hooks);
+
+    ui->OpenLevelComplete();
+    bool seenUnderTheAd = false;
+    for (int i = 0; i < 180; ++i) { // 3 s, longer than the whole fly-in
+        frames(1);
+        seenUnderTheAd |= fly->activeSelf();
+    }
+    EXPECT_FALSE(seenUnderTheAd);
+    adUp = false;
+    bool flew = false;
+    for (int i = 0; i < 60 && !flew; ++i) {
+        frames(1);
+        flew = fly->activeSelf();
+    }
+    EXPECT_TRUE(flew) << "within a second of the ad closing";
+    EXPECT_EQ(flyText->text, "+" + std::to_string(ui->randomWinningCoins));
+    GameManager::removeAdHooks(&adUp);
+}
+
 TEST_F(Hud, EachDoubleCoinsPayoutAddsTheRewardAgainAndDoublesIt) {
     data->Coins = 0;
     play();

@@ -99,6 +99,29 @@ TEST_F(CameraTest, TheOrbitStartsTenDegreesAboveThePlayer) {
     EXPECT_NEAR(c->pitch(), 5, 1e-3f);
 }
 
+// Hidden (a cut-scene, a menu) and shown again at a new start: the view turns back to the
+// player's heading, whatever the drag did before, and lands at once in front of a wall.
+TEST_F(CameraTest, ShownAgainItFacesThePlayerAndLandsAtOnce) {
+    CameraController* c = controller();
+    hb::SceneObject* p = engine->createObject("Player");
+    c->player = p;
+    frames(1);
+    axis("Mouse X", 2);
+    frames(5);
+    axis("Mouse X", 0);
+    ASSERT_NEAR(c->yaw(), 30, 1e-3f);
+    cam->setActive(false);
+    frames(1);
+    p->transform.setEulerAngles({-10, 180, 0}); // placed anew, facing a wall 2 m along its back
+    box("Wall", {0, 0, 2.25f}, {6, 6, 0.5f}, "Default");
+    cam->setActive(true);
+    frames(1);
+    EXPECT_NEAR(hb::deltaAngle(c->yaw(), 180), 0, 1e-3f);
+    EXPECT_NEAR(c->pitch(), 0, 1e-3f);
+    EXPECT_NEAR(c->distance, 1.4f, 1e-2f);
+    EXPECT_NEAR(glm::length(cam->transform.localPosition), c->distance, 1e-3f) << "lands at once";
+}
+
 struct Wall {
     const char* name;
     bool gameplay; // CameraController (k 0.7) or CameraCollision (k 0.87)

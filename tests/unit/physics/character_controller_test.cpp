@@ -61,6 +61,47 @@ TEST_F(PhysController, SlidesAlongAWall) {
     EXPECT_TRUE(wallHit);
 }
 
+// Boxes turned about the vertical are swept analytically, others with Bullet's general sweep; either
+// way the character stops its skin away from the face it walks into and slides along it.
+TEST_F(PhysController, KeepsItsSkinFromTheFaceOfATurnedWall) {
+    struct Case {
+        const char* name;
+        Vec3 degrees; // the wall's turn; about X it leans in its own plane, so the face stays put
+    } cases[] = {{"square", {0, 0, 0}},
+                 {"turned 30", {0, 30, 0}},
+                 {"turned -20", {0, -20, 0}},
+                 {"leaning in its plane", {12, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cc->transform().localPosition = {0, 0, 0};
+        fallSpeed = 0;
+        SceneObject* wall = engine.createObject("Wall");
+        wall->transform.localPosition = {1.5f, 1, 0};
+        wall->transform.localRotation = quatFromEuler(c.degrees);
+        auto* box = wall->addComponent<BoxCollider>();
+        box->size = {0.2f, 2, 6};
+        box->refresh();
+        frames(1);
+        ear->hits.clear();
+        walk({1, 0, 0}, 1.0f);
+        const Vec3 normal = wall->transform.rotation() * Vec3(-1, 0, 0);
+        const Vec3 onFace = wall->transform.position() + normal * 0.1f;
+        const Vec3 axis = feet() + Vec3(0, 0.5f, 0);
+        EXPECT_NEAR(glm::dot(axis - onFace, normal), 0.3f + 0.08f, 0.01f);
+        EXPECT_TRUE(cc->isGrounded());
+        EXPECT_NEAR(feet().y, 0, 0.02f);
+        bool wallHit = false;
+        for (const ControllerHit& h : ear->hits)
+            if (h.collider && h.object().name == "Wall") {
+                wallHit = true;
+                EXPECT_NEAR(glm::dot(h.normal, normal), 1, 0.01f);
+            }
+        EXPECT_TRUE(wallHit);
+        engine.destroy(wall);
+        frames(1);
+    }
+}
+
 TEST_F(PhysController, ClimbsAStepBelowTheStepOffsetButNotOneAbove) {
     struct Case {
         float height;

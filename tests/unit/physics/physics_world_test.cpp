@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 using namespace hb;
@@ -136,6 +137,117 @@ TEST_F(PhysTrigger, StaticCollidersDoNotTriggerEachOther) {
     box("Wall", {0.5f, 0, 0}, {1, 1, 1});
     steps(3);
     EXPECT_EQ(zoneEar->enters, 0);
+}
+
+// Pairs whose two sides stand still keep what the last step found (the contact search is only
+// run again when one side has moved or is an awake body): each case holds still for a while, then
+// moves one side, and the trigger must hear exactly what it heard when every pair was searched
+// every step.
+TEST_F(PhysTrigger, PairsStandingStillKeepTheirEventsUntilOneSideMoves) {
+    struct Case {
+        const char* what;
+        // Builds the scene; returns the object to move away and back, and the listener to check.
+        std::function<std::pair<SceneObject*, PhysListener*>()> build;
+        bool hiddenAtFirst = false; // the moved object starts hidden and is shown after the still steps
+    };
+    const std::vector<Case> cases = {
+        {"a trigger on a still kinematic door leaf against a static wall",
+         [&] {
+             SceneObject* leaf = box("Leaf", {0, 0, 10}, {1, 2, 0.1f});
+             body(leaf, true);
+             SceneObject* volume = engine.createObject("Volume");
+             volume->setParent(leaf);
+             auto* c = volume->addComponent<BoxCollider>();
+             c->size = {1, 2, 1};
+             c->isTrigger = true;
+             c->refresh();
+             box("Wall", {0.9f, 0, 10}, {1, 2, 2});
+             return std::pair{leaf, volume->addComponent<PhysListener>()};
+         }},
+        {"a static wall moved into a still kinematic trigger",
+         [&] {
+             SceneObject* t = sphere("Eyes", {0, 0, 20}, 1.0f, true);
+             body(t, true);
+             SceneObject* wall = box("Wall", {0.5f, 0, 20}, {1, 2, 1});
+             return std::pair{wall, t->addComponent<PhysListener>()};
+         }},
+        {"a carried box resting (asleep) in a static drop zone",
+         [&] {
+             box("Floor", {0, -0.6f, 30}, {4, 0.2f, 4});
+             SceneObject* zone = box("DropZone", {0, 0, 30}, {2, 1, 2}, true);
+             SceneObject* crate = box("Crate", {0, 0, 30}, {0.4f, 0.4f, 0.4f});
+             body(crate);
+             zone->addComponent<PhysListener>();
+             return std::pair{crate, zone->getComponent<PhysListener>()};
+         }},
+        {"a zone shown around a still kinematic ball",
+         [&] {
+             SceneObject* ball2 = sphere("Ball2", {0, 0, 40}, 0.25f);
+             body(ball2, true);
+             SceneObject* zone = box("Shown", {0, 0, 40}, {2, 2, 2}, true);
+             return std::pair{zone, zone->addComponent<PhysListener>()};
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto [moving, ear] = c.build();
+        if (c.hiddenAtFirst) moving->setActive(false);
+        steps(1);
+        if (c.hiddenAtFirst) {
+            steps(5);
+            EXPECT_EQ(ear->enters, 0);
+            moving->setActive(true);
+            steps(1);
+        }
+        ASSERT_EQ(ear->enters, 1);
+        const int staysBefore = ear->stays;
+        steps(150); // long enough for a loose body to fall asleep
+        EXPECT_EQ(ear->stays - staysBefore, 150) << "a stay every step while standing still";
+        EXPECT_EQ(ear->exits, 0);
+        const Vec3 home = moving->transform.localPosition;
+        moving->transform.localPosition = home + Vec3(0, 0, 5);
+        steps(1);
+        EXPECT_EQ(ear->exits, 1) << "moving one side away ends the pair";
+        moving->transform.localPosition = home;
+        steps(1);
+        EXPECT_EQ(ear->enters, 2) << "and moving it back starts it again";
+        engine.destroy(moving);
+        frames(1);
+    }
+}
+
+// The object that carries a collider (and so hears its events too) is kept between events: a body
+// added above the collider, or taken away, changes who hears the next one.
+TEST_F(PhysTrigger, ABodyAddedOrRemovedAboveAColliderChangesWhoHearsIt) {
+    SceneObject* cart = engine.createObject("Cart");
+    cart->transform.localPosition = {0, 0, 50};
+    auto* cartEar = cart->addComponent<PhysListener>();
+    SceneObject* bumper = sphere("Bumper", {0, 0, 0}, 0.25f);
+    bumper->setParent(cart);
+    body(bumper, true); // the bumper moves itself; the cart carries nothing yet
+    box("Gate", {0, 0, 53}, {2, 2, 0.5f}, true);
+    const auto passGate = [&] {
+        for (float z = 0; z <= 6; z += 0.25f) {
+            bumper->transform.localPosition.z = z;
+            steps(1);
+        }
+        bumper->transform.localPosition.z = 0;
+        steps(1);
+    };
+    passGate();
+    EXPECT_EQ(cartEar->enters, 0) << "the cart is not what carries the bumper";
+    engine.destroy(bumper->getComponent<Rigidbody>());
+    frames(1);
+    body(cart, true);
+    passGate();
+    EXPECT_EQ(cartEar->enters, 1) << "the cart's body carries the bumper now";
+    EXPECT_EQ(cartEar->exits, 1);
+    engine.destroy(cart->getComponent<Rigidbody>());
+    frames(1);
+    body(bumper, true);
+    passGate();
+    EXPECT_EQ(cartEar->enters, 1) << "and no longer once its body is gone";
 }
 
 // Queries ------------------------------------------------------------------------------------------

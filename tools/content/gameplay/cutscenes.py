@@ -29,27 +29,32 @@ def build_cutscenes(P):
             P["StartCuts"].append(c)
         return c
 
-    # Garden Friends: over the roof into the garden, a pause on the friends.
-    cut("StartCut_M0L1", [(0, [12, 7, 12], [35, 0, 0]), (2.5, [10, 4, 19], [30, -10, 0]),
-                          (3.5, [9.5, 1.6, 21.5], [12, -5, 0]), (6, [13.5, 1.4, 20.2], [10, 0, 0])], hold=(3.0, 1.6))
-    # First Day: from the front path through the hall into the living room.
-    cut("StartCut_M1L0", [(0, [11.6, 6, -13], [22, 0, 0]), (2, [11.6, 2.4, -2.5], [10, 0, 0]),
-                          (3.5, [12.5, 2.0, 4.5], [10, 60, 0]), (5, [11.5, 1.9, 1.0], [14, 0, 0])])
-    # Morning Mischief won: a look at the cat's hiding place.
-    cut("EndCut_M0L0", [(0, [25, 1.8, 12.5], [20, 40, 0]), (4, [26.3, 0.8, 14.2], [18, 20, 0])])
-    # Fishy Business won: round the kitchen.
-    cut("EndCut_M0L2", [(0, [6.5, 2.2, 12], [22, -45, 0]), (4, [5.5, 1.6, 16.5], [18, -80, 0])])
+    # Garden Friends: over the roof into the garden, a pause on the friends (Milo and Luna stand
+    # in the middle of the picture, above the card), then round to where the cat comes in.
+    cut("StartCut_M0L1", [(0, [12, 7, 12], [35, 0, 0]), (2.2, [10.2, 4, 19], [30, -8, 0]),
+                          (3.0, [9.4, 1.7, 21.6], [20, -4, 0]), (6, [13.5, 1.4, 20.2], [10, 0, 0])], hold=(3.0, 1.6))
+    # First Day: up the front path, over the shut front door and down into the hall, to the
+    # delivery crate in the maid's way.
+    cut("StartCut_M1L0", [(0, [11.6, 5.5, -10], [18, 0, 0]), (2, [11.6, 3.6, -0.8], [30, 0, 0]),
+                          (3.3, [11.6, 2.6, 1.2], [20, 0, 0]), (5, [11.5, 1.9, 1.4], [14, 0, 0])])
+    # Morning Mischief won: round to the cat by the bed, its ball fetched out from under it.
+    cut("EndCut_M0L0", [(0, [24.3, 1.6, 15.2], [25, 42, 0]), (4, [25.6, 0.7, 15.9], [17, 24, 0])])
+    # Fishy Business won: across the kitchen and round to the cat with the fish, by the counter.
+    cut("EndCut_M0L2", [(0, [5.0, 1.8, 15.0], [19, -31, 0]), (2, [3.3, 1.2, 16.2], [19, -13, 0]),
+                        (4, [1.6, 0.8, 17.2], [16, 35, 0])])
     # Laundry won: the washing in the garden.
     cut("EndCut_M1L1", [(0, [10, 2.0, 21.5], [10, 0, 0]), (4, [13, 1.7, 24], [8, -45, 0])])
-    # Vase Smash won: down on the pieces on the living-room rug.
-    cut("EndCut_M0L18", [(0, [16.2, 2.0, 2.6], [24, 55, 0]), (3.5, [17.4, 1.3, 3.4], [30, 60, 0])])
-    # Roller Skates: along the hallway to the skates by the front door.
-    cut("StartCut_M0L15", [(0, [11.5, 2.2, 16.5], [12, 180, 0]), (3, [11.5, 1.4, 8.5], [16, 180, 0])])
-    # Pool Party won: over the water.
-    cut("EndCut_M0L6", [(0, [17.5, 2.2, 23.0], [25, 35, 0]), (4, [20.0, 1.4, 24.2], [18, 20, 0])])
+    # Vase Smash won: down on the pieces by the coffee table and the cat beside them.
+    cut("EndCut_M0L18", [(0, [18.3, 1.9, 2.6], [32, 46, 0]), (3.5, [19.2, 1.1, 3.2], [28, 41, 0])])
+    # Roller Skates: down the hallway, round the skates, and back to the front door, looking up
+    # the hall the way the cat starts.
+    cut("StartCut_M0L15", [(0, [11.5, 2.3, 12.0], [20, 180, 0]), (1.5, [13.0, 1.0, 6.9], [30, -101, 0]),
+                           (3, [11.5, 1.6, 1.0], [12, 0, 0])])
+    # Pool Party won: over the water down to the cat with the duck.
+    cut("EndCut_M0L6", [(0, [18.0, 2.2, 24.2], [26, 36, 0]), (4, [20.2, 0.9, 26.4], [30, 23, 0])])
     # Spring Cleaning: down the hall into the dusty living room.
     cut("StartCut_M1L3", [(0, [11.5, 2.2, 1.0], [12, 0, 0]), (2, [12.5, 2.0, 4.5], [14, 90, 0]),
                           (4, [18.0, 2.4, 4.5], [20, 110, 0])])
-    # The Last Chore won: from the hall out through the patio door over the garden.
-    cut("EndCut_M1L4", [(0, [11.5, 1.9, 16.0], [8, 0, 0]), (4, [11.5, 2.8, 19.6], [16, 0, 0])])
+    # The Last Chore won: the maid back in at the patio door, the garden done behind her.
+    cut("EndCut_M1L4", [(0, [11.5, 1.7, 15.8], [8, 0, 0]), (4, [10.9, 1.3, 16.6], [9, 14, 0])])
     return root

@@ -33,7 +33,7 @@ def prop_templates(T):
         b("ArmL", [-1.0, 0.6, 0], [0.2, 0.32, 0.9], "sofa"),
         b("ArmR", [1.0, 0.6, 0], [0.2, 0.32, 0.9], "sofa"),
         b("PillowL", [-0.55, 0.7, -0.2], [0.5, 0.35, 0.12], "linen", collider=False, rot=[-12, 0, 0]),
-    ])
+    ] + sofa_details(b))
     # Low TV stand with the TV on it.
     tpl("tv", [
         b("Stand", [0, 0.25, 0], [1.6, 0.5, 0.45], "wood_dark"),
@@ -54,12 +54,10 @@ def prop_templates(T):
     # Dining table with four legs and a standable top. 1.6 × 0.9 m, 0.72 high.
     legs = [b("Leg%d" % i, [x, 0.35, z], [0.07, 0.7, 0.07], "wood_dark")
             for i, (x, z) in enumerate([(-0.72, -0.38), (0.72, -0.38), (-0.72, 0.38), (0.72, 0.38)])]
-    tpl("table", legs + [b("Top", [0, 0.71, 0], [1.6, 0.04, 0.9], "wood_light", "Ground")])
+    tpl("table", legs + [b("Top", [0, 0.71, 0], [1.6, 0.04, 0.9], "wood_light", "Ground")] + table_details(b))
     tpl("chair", [
         b("Seat", [0, 0.45, 0], [0.45, 0.05, 0.45], "wood_mid", "Ground"),
-        b("Base", [0, 0.21, 0], [0.38, 0.42, 0.38], "wood_dark"),
-        b("Back", [0, 0.75, -0.2], [0.45, 0.55, 0.05], "wood_mid"),
-    ])
+    ] + chair_details(b))
     # Kitchen counter run: cabinets, worktop (standable), sink, hob.
     tpl("counter", [
         b("Cabinets", [0, 0.43, 0], [3.0, 0.86, 0.6], "white"),
@@ -67,9 +65,9 @@ def prop_templates(T):
         b("Sink", [-0.7, 0.905, 0.02], [0.5, 0.02, 0.4], "steel", collider=False),
         b("Hob", [0.8, 0.905, 0.02], [0.6, 0.02, 0.45], "dark", collider=False),
         b("Splash", [0, 1.2, -0.3], [3.1, 0.6, 0.03], "trim", collider=False),
-        b("Stool", [1.9, 0.25, 0.4], [0.4, 0.5, 0.4], "wood_mid"),
-        b("StoolTop", [1.9, 0.51, 0.4], [0.4, 0.02, 0.4], "wood_mid", "Ground"),
-    ])
+        solid("Stool", [1.9, 0.25, 0.4], [0.4, 0.5, 0.4]),
+        solid("StoolTop", [1.9, 0.51, 0.4], [0.4, 0.02, 0.4], "Ground"),
+    ] + counter_details(b))
     # Bed: frame, mattress (standable), pillow, blanket, headboard. 1.6 × 2.1 m; the cat can
     # hide under it (0.3 m clearance between the legs).
     bl = [b("Leg%d" % i, [x, 0.15, z], [0.08, 0.3, 0.08], "wood_dark")
@@ -78,9 +76,8 @@ def prop_templates(T):
         b("Frame", [0, 0.36, 0], [1.6, 0.12, 2.1], "wood_dark"),
         b("Mattress", [0, 0.5, 0.05], [1.5, 0.16, 1.95], "linen", "Ground"),
         b("Blanket", [0, 0.59, 0.35], [1.54, 0.04, 1.3], "blanket", collider=False),
-        b("Pillow", [0, 0.63, -0.7], [1.0, 0.12, 0.4], "white", collider=False),
         b("Headboard", [0, 0.7, -1.02], [1.6, 1.0, 0.08], "wood_dark"),
-    ])
+    ] + bed_details(b))
     tpl("wardrobe", [
         b("Body", [0, 1.0, 0], [1.4, 2.0, 0.6], "wood_mid"),
         b("DoorL", [-0.35, 1.0, 0.305], [0.68, 1.9, 0.02], "wood_light", collider=False),
@@ -97,11 +94,8 @@ def prop_templates(T):
     tpl("bath", [
         b("Tub", [0, 0.28, 0], [0.8, 0.56, 1.7], "white"),
         b("Water", [0, 0.55, 0], [0.66, 0.02, 1.55], "water", collider=False, static=False),
-    ])
-    tpl("toilet", [
-        b("Bowl", [0, 0.2, 0.1], [0.4, 0.4, 0.5], "white"),
-        b("Tank", [0, 0.6, -0.15], [0.42, 0.45, 0.18], "white"),
-    ])
+    ] + bath_details(b))
+    tpl("toilet", toilet_parts(b))
     tpl("basin", [
         b("Cabinet", [0, 0.4, 0], [0.7, 0.8, 0.45], "wood_light"),
         b("Bowl", [0, 0.83, 0.02], [0.5, 0.06, 0.36], "white"),
@@ -142,7 +136,7 @@ def prop_templates(T):
     tpl("fridge", [
         b("Body", [0, 0.95, 0], [0.8, 1.9, 0.7], "white"),
         b("Roof", [0, 1.91, 0], [0.8, 0.02, 0.7], "white", "Ground"),
-    ], None)
+    ] + fridge_details(b), None)
     # Treadmill: deck, belt, console posts.
     tpl("treadmill", [
         b("Deck", [0, 0.12, 0], [0.8, 0.24, 1.8], "dark"),
@@ -162,6 +156,125 @@ def prop_templates(T):
     cage.append(b("BarsR", [0.78, 0.6, 0], [0.04, 1.14, 1.2], "glass", static=False))
     cage.append(b("BarsB", [0, 0.6, -0.58], [1.6, 1.14, 0.04], "glass", collider=True, static=False))
     tpl("cage", cage)
+
+
+# ---- the shapes of the furniture -------------------------------------------------------------
+# Each prop keeps the few plain boxes it collides with; the parts below only draw (no colliders),
+# so the physics, the navmesh and level play stay as they were. B is prop_templates' box maker.
+
+
+def solid(name, c, s, layer=None):
+    """A collider without a mesh: the simple body of a prop whose look is built from parts."""
+    return lambda root: add(root, obj(name, c, None, s, [{"type": "BoxCollider"}], layer=layer))
+
+
+def sofa_details(b):
+    """Seat cushions with a seam, back cushions, rounded arm rolls, a second pillow, a plinth."""
+    parts = [b("SeatSeam", [0, 0.502, 0.05], [0.02, 0.004, 0.8], "sofa", collider=False),
+             b("Plinth", [0, 0.03, 0], [2.22, 0.06, 0.92], "wood_dark", collider=False),
+             b("PillowR", [0.58, 0.7, -0.18], [0.45, 0.32, 0.11], "blanket", collider=False, rot=[-12, 8, 0])]
+    for side, x in (("L", -0.47), ("R", 0.47)):
+        parts.append(b("BackCushion" + side, [x, 0.72, -0.22], [0.9, 0.42, 0.08], "cushion", collider=False,
+                       rot=[-8, 0, 0]))
+    for side, x in (("L", -1.0), ("R", 1.0)):
+        parts.append(b("ArmRoll" + side, [x, 0.76, 0], [0.22, 0.45, 0.22], "sofa", collider=False,
+                       prim="cylinder", rot=[90, 0, 0]))
+    return parts
+
+
+def table_details(b):
+    """The apron under the top, between the legs."""
+    return [b("ApronF", [0, 0.65, 0.38], [1.44, 0.08, 0.03], "wood_dark", collider=False),
+            b("ApronB", [0, 0.65, -0.38], [1.44, 0.08, 0.03], "wood_dark", collider=False),
+            b("ApronL", [-0.72, 0.65, 0], [0.03, 0.08, 0.76], "wood_dark", collider=False),
+            b("ApronR", [0.72, 0.65, 0], [0.03, 0.08, 0.76], "wood_dark", collider=False)]
+
+
+def chair_details(b):
+    """Four legs and a back of two posts and rails; the body and the back collide as boxes."""
+    parts = [solid("Base", [0, 0.21, 0], [0.38, 0.42, 0.38]), solid("Back", [0, 0.75, -0.2], [0.45, 0.55, 0.05])]
+    for i, (x, z) in enumerate([(-0.19, -0.19), (0.19, -0.19), (-0.19, 0.19), (0.19, 0.19)]):
+        parts.append(b("Leg%d" % i, [x, 0.21, z], [0.04, 0.42, 0.04], "wood_dark", collider=False))
+    for side, x in (("L", -0.2), ("R", 0.2)):
+        parts.append(b("Post" + side, [x, 0.75, -0.2], [0.04, 0.56, 0.04], "wood_dark", collider=False))
+    parts += [b("TopRail", [0, 0.96, -0.2], [0.44, 0.12, 0.035], "wood_mid", collider=False),
+              b("MidRail", [0, 0.7, -0.2], [0.4, 0.05, 0.03], "wood_mid", collider=False),
+              b("Pad", [0, 0.48, 0.01], [0.38, 0.015, 0.38], "cushion", collider=False)]
+    return parts
+
+
+def counter_details(b):
+    """Cupboard doors with handles, a drawer row, a toe kick, a tap over the sink, hob rings."""
+    parts = [b("ToeKick", [0, 0.04, 0.29], [3.0, 0.08, 0.03], "dark", collider=False),
+             b("DrawerLine", [0, 0.7, 0.302], [3.0, 0.01, 0.004], "dark", collider=False),
+             b("SinkBowl", [-0.7, 0.917, 0.02], [0.42, 0.006, 0.32], "dark", collider=False),
+             b("TapPost", [-0.7, 1.0, -0.2], [0.04, 0.09, 0.04], "steel", collider=False, prim="cylinder"),
+             b("TapSpout", [-0.7, 1.08, -0.12], [0.03, 0.03, 0.18], "steel", collider=False)]
+    for i in range(5):
+        x = -1.2 + i * 0.6
+        if i:
+            parts.append(b("DoorGap%d" % i, [x - 0.3, 0.43, 0.302], [0.01, 0.78, 0.004], "dark", collider=False))
+        parts.append(b("Handle%d" % i, [x, 0.62, 0.315], [0.16, 0.02, 0.025], "steel", collider=False))
+    for i, (x, z) in enumerate([(0.62, -0.1), (0.98, -0.1), (0.62, 0.14), (0.98, 0.14)]):
+        parts.append(b("Ring%d" % i, [x, 0.918, z], [0.16, 0.004, 0.16], "steel", collider=False, prim="cylinder"))
+    # The stool beside the run: a round seat on three legs and a foot ring.
+    parts.append(b("StoolSeat", [1.9, 0.505, 0.4], [0.42, 0.015, 0.42], "wood_mid", collider=False, prim="cylinder"))
+    for i, (x, z) in enumerate([(0, -0.14), (0.12, 0.07), (-0.12, 0.07)]):
+        parts.append(b("StoolLeg%d" % i, [1.9 + x, 0.24, 0.4 + z], [0.035, 0.48, 0.035], "wood_dark", collider=False))
+    parts.append(b("StoolRing", [1.9, 0.18, 0.4], [0.3, 0.008, 0.3], "steel", collider=False, prim="cylinder"))
+    return parts
+
+
+def bed_details(b):
+    """Two pillows, the blanket's turned-down hem and its drape over the sides and the foot."""
+    parts = [b("PillowL", [-0.37, 0.63, -0.7], [0.62, 0.12, 0.38], "white", collider=False, rot=[0, 3, 0]),
+             b("PillowR", [0.37, 0.63, -0.7], [0.62, 0.12, 0.38], "white", collider=False, rot=[0, -3, 0]),
+             b("Hem", [0, 0.615, -0.22], [1.56, 0.05, 0.22], "linen", collider=False),
+             b("DrapeFoot", [0, 0.5, 1.0], [1.56, 0.22, 0.03], "blanket", collider=False),
+             b("HeadRail", [0, 1.22, -1.02], [1.7, 0.07, 0.12], "wood_mid", collider=False)]
+    for side, x in (("L", -0.77), ("R", 0.77)):
+        parts.append(b("Drape" + side, [x, 0.5, 0.35], [0.03, 0.22, 1.3], "blanket", collider=False))
+    return parts
+
+
+def bath_details(b):
+    """A rim round the tub's top, a side panel line, and a tap at the head end."""
+    return [b("RimF", [0, 0.585, 0.82], [0.86, 0.05, 0.1], "white", collider=False),
+            b("RimB", [0, 0.585, -0.82], [0.86, 0.05, 0.1], "white", collider=False),
+            b("RimL", [-0.41, 0.585, 0], [0.08, 0.05, 1.74], "white", collider=False),
+            b("RimR", [0.41, 0.585, 0], [0.08, 0.05, 1.74], "white", collider=False),
+            b("Plinth", [0, 0.04, 0], [0.82, 0.08, 1.72], "steel", collider=False),
+            b("TapPost", [0, 0.68, -0.8], [0.05, 0.07, 0.05], "steel", collider=False, prim="cylinder"),
+            b("TapSpout", [0, 0.74, -0.72], [0.04, 0.04, 0.16], "steel", collider=False)]
+
+
+def toilet_parts(b):
+    """Pedestal, round bowl with its seat and raised lid, the tank with its lid and button. It
+    collides as the two boxes it always had (bowl and tank)."""
+    return [solid("Bowl", [0, 0.2, 0.1], [0.4, 0.4, 0.5]),
+            solid("Tank", [0, 0.6, -0.15], [0.42, 0.45, 0.18]),
+            b("Pedestal", [0, 0.16, 0.06], [0.24, 0.32, 0.34], "white", collider=False),
+            b("BowlBody", [0, 0.31, 0.12], [0.38, 0.06, 0.48], "white", collider=False, prim="cylinder"),
+            b("Seat", [0, 0.385, 0.12], [0.42, 0.015, 0.5], "linen", collider=False, prim="cylinder"),
+            b("Hole", [0, 0.402, 0.14], [0.24, 0.003, 0.3], "water", collider=False, prim="cylinder"),
+            b("Lid", [0, 0.6, -0.04], [0.38, 0.01, 0.46], "linen", collider=False, prim="cylinder", rot=[-80, 0, 0]),
+            b("TankBody", [0, 0.6, -0.15], [0.42, 0.42, 0.18], "white", collider=False),
+            b("TankLid", [0, 0.83, -0.15], [0.45, 0.035, 0.21], "white", collider=False),
+            b("Button", [0, 0.855, -0.15], [0.06, 0.01, 0.06], "steel", collider=False, prim="cylinder")]
+
+
+def fridge_details(b):
+    """A vent grille on top of the cabinet."""
+    return [b("Grille", [0, 1.922, -0.2], [0.6, 0.004, 0.16], "dark", collider=False)]
+
+
+def fridge_door_details():
+    """The freezer's line across the fridge door and its own short handle, a few magnets."""
+    return [shape("FreezerLine", [-0.4, 1.52, 0.042], [0.8, 0.012, 0.004], M["steel"]),
+            shape("FreezerHandle", [-0.72, 1.7, 0.06], [0.03, 0.2, 0.03], M["steel"]),
+            shape("Magnet0", [-0.3, 1.1, 0.045], [0.06, 0.06, 0.01], M["red"]),
+            shape("Magnet1", [-0.45, 1.22, 0.045], [0.05, 0.07, 0.01], M["yellow"]),
+            shape("Note", [-0.36, 1.0, 0.043], [0.12, 0.16, 0.005], M["white"], rot=[0, 0, 6])]
 
 
 # ---- doors: a frame round the opening, the leaf hanging from its hinge ------------------------
@@ -199,7 +312,9 @@ def door(name, hinge_pos, yaw, width, height, m, kind, open_pose, start_open=Fal
         knob_y = min(1.0, height * 0.55)
         kids.append(empty("Handle", [knob_x, knob_y, 0], children=[
             shape("KnobFront", [0, 0, -thick / 2 - 0.03], [0.07, 0.07, 0.06], M["steel"], "sphere"),
-            shape("KnobBack", [0, 0, thick / 2 + 0.03], [0.07, 0.07, 0.06], M["steel"], "sphere")]))
+            shape("KnobBack", [0, 0, thick / 2 + 0.03], [0.07, 0.07, 0.06], M["steel"], "sphere")]
+            + handle_details(thick, width)))
+    kids += leaf_details(kind, width, height, thick, m)
     leaf = obj("Leaf", leaf_pos, leaf_rot, None, [
         {"type": "BoxCollider", "center": [width / 2, height / 2, 0], "size": [width, height, thick]},
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False}], kids,
@@ -210,15 +325,68 @@ def door(name, hinge_pos, yaw, width, height, m, kind, open_pose, start_open=Fal
         t["components"].append(dict({"type": "Door"}, **fields))
     parts = []
     if frame:
-        f = 0.06
-        parts = [shape("JambL", [-f / 2, height / 2, 0], [f, height + f, WALL_T + 0.06], M["trim"]),
-                 shape("JambR", [width + f / 2, height / 2, 0], [f, height + f, WALL_T + 0.06], M["trim"]),
-                 shape("Lintel", [width / 2, height + f / 2, 0], [width + 2 * f, f, WALL_T + 0.06], M["trim"])]
+        parts = door_frame(width, height, frame == "pair")
     if doorway:
         parts.append(obj("Doorway", comps=[{"type": "NavMeshVolume", "center": [width / 2, 1.0, 0],
                                             "size": [width, 2.0, 0.6]}]))
     root = obj(name, hinge_pos, [0, yaw, 0], None, None, parts + [leaf])
     return root, triggers
+
+
+def door_frame(width, height, pair=False):
+    """Trim round the opening: jambs and a lintel. One leaf of a PAIR has no jamb where the two
+    leaves meet, and its half of the lintel stops there, so the pair shares one frame."""
+    f = 0.06
+    depth = WALL_T + 0.06
+    parts = [shape("JambL", [-f / 2, height / 2, 0], [f, height + f, depth], M["trim"])]
+    if pair:
+        parts.append(shape("Lintel", [(width - f) / 2, height + f / 2, 0], [width + f, f, depth], M["trim"]))
+    else:
+        parts += [shape("JambR", [width + f / 2, height / 2, 0], [f, height + f, depth], M["trim"]),
+                  shape("Lintel", [width / 2, height + f / 2, 0], [width + 2 * f, f, depth], M["trim"])]
+    return parts
+
+
+def handle_details(thick, width):
+    """Back plates and levers pointing to the hinge, on both faces of a full-size leaf."""
+    if width <= 0.5:
+        return []
+    parts = []
+    for side, z in (("Front", -1), ("Back", 1)):
+        parts.append(shape("Plate" + side, [0, -0.03, z * (thick / 2 + 0.005)], [0.05, 0.17, 0.01], M["steel"]))
+        parts.append(shape("Lever" + side, [-0.06, 0, z * (thick / 2 + 0.055)], [0.13, 0.022, 0.022], M["steel"]))
+    return parts
+
+
+def leaf_details(kind, width, height, thick, m):
+    """What makes a leaf read as its kind of door: raised panels on wooden leaves, a kick plate
+    and a letter slot on the main door, ribs on the garage door, a white frame round glass."""
+    if width <= 0.5:
+        return []
+    parts = []
+    faces = (("F", -1), ("B", 1))
+    if kind in (WOODEN, MAIN, TUCK):
+        shade = mat("#c44646") if m == "red" else M["wood_light"] if m == "wood_mid" else M["wood_mid"]
+        for f, z in faces:
+            for i, (y, h) in enumerate([(height * 0.3, height * 0.42), (height * 0.76, height * 0.36)]):
+                parts.append(shape("Inset%s%d" % (f, i), [width / 2, y, z * (thick / 2 + 0.006)],
+                                   [width * 0.66, h, 0.012], shade))
+        if kind == MAIN:
+            parts += [shape("Kick", [width / 2, 0.08, -thick / 2 - 0.008], [width * 0.86, 0.14, 0.014], M["steel"]),
+                      shape("LetterSlot", [width / 2, height * 0.55, thick / 2 + 0.01], [0.3, 0.05, 0.02],
+                            M["steel"])]
+    elif kind == GARAGE:
+        for i in range(5):
+            parts.append(shape("Rib%d" % i, [width / 2, (i + 1) * height / 6, -thick / 2 - 0.01],
+                               [width * 0.98, 0.05, 0.02], M["trim"]))
+    elif kind == GLASS:
+        f = 0.07
+        for f_, z in faces:
+            parts += [shape("Stile%sL" % f_, [f / 2, height / 2, z * thick / 2], [f, height, 0.02], M["white"]),
+                      shape("Stile%sR" % f_, [width - f / 2, height / 2, z * thick / 2], [f, height, 0.02], M["white"]),
+                      shape("Rail%sT" % f_, [width / 2, height - f / 2, z * thick / 2], [width, f, 0.02], M["white"]),
+                      shape("Rail%sB" % f_, [width / 2, 0.1, z * thick / 2], [width, 0.2, 0.02], M["white"])]
+    return parts
 
 
 def task_marker_template(T):
@@ -291,6 +459,19 @@ def wall_run(name, axis, fixed, s0, s1, openings, m="wall"):
     return segs
 
 
+def plinth_run(name, z, openings):
+    """The skirting along one outside wall (at Z, x -0.15..30.15), broken where a door opens to
+    the floor, so no white bar lies across a threshold."""
+    pieces, x = [], -0.15
+    for (o0, o1, bottom, _, _) in sorted(openings):
+        if bottom == 0:
+            pieces.append((x, o0))
+            x = o1
+    pieces.append((x, 30.15))
+    return [box(name if i == 0 else "%s_%d" % (name, i), [(a + b) / 2, 0.1, z], [b - a, 0.2, 0.06], "trim",
+                collider=False) for i, (a, b) in enumerate(pieces)]
+
+
 def build_house(P):
     house = empty("House")
     floors = empty("Floors")
@@ -309,8 +490,8 @@ def build_house(P):
     add(walls, *wall_run("RoomsMid", "x", 10, 14, 30, OPENINGS["H10"]))
     add(walls, *wall_run("BathBed", "z", 20, 10, 20, []))
     # Skirting along the outside of the house so it reads as one building.
-    add(walls, box("Plinth_S", [15, 0.1, -0.1], [30.3, 0.2, 0.06], "trim", collider=False))
-    add(walls, box("Plinth_N", [15, 0.1, 20.1], [30.3, 0.2, 0.06], "trim", collider=False))
+    add(walls, *plinth_run("Plinth_S", -0.1, OPENINGS["S"]))
+    add(walls, *plinth_run("Plinth_N", 20.1, OPENINGS["N"]))
     add(house, floors, walls)
 
     # Window glass and sill in the living room's south wall.
@@ -346,8 +527,10 @@ def build_house(P):
     put_door("MainDoor", [11.0, 0, 0], 0, 1.3, 2.2, "red", MAIN, [0, -90, 0])
     put_door("GarageDoor", [1.5, 0, 0], 0, 5.0, 2.3, "white", GARAGE, [0, 2.15, 0], thick=0.08)
     # Two glass leaves, hinged at the outer jambs, folded right back against the garden wall.
-    put_door("PatioDoorL", [10.5, 0, 20], 0, 1.0, 2.2, M["glass"], GLASS, [0, -170, 0], True, thick=0.04)
-    put_door("PatioDoorR", [12.5, 0, 20], 180, 1.0, 2.2, M["glass"], GLASS, [0, 170, 0], True, thick=0.04)
+    put_door("PatioDoorL", [10.5, 0, 20], 0, 1.0, 2.2, M["glass"], GLASS, [0, -170, 0], True, thick=0.04,
+             frame="pair")
+    put_door("PatioDoorR", [12.5, 0, 20], 180, 1.0, 2.2, M["glass"], GLASS, [0, 170, 0], True, thick=0.04,
+             frame="pair")
     put_door("ShedDoor", [2.6, 0, 29], 0, 1.0, 2.0, "wood_dark", TUCK, [0, -80, 0], True)
     P["MainDoorTrigger"] = P["DoorTriggers"]["MainDoor"]
     P["AllDoorTriggers"] = triggers
@@ -384,7 +567,7 @@ def build_furniture(P, T):
                  comps=[{"type": "Animator", "controller": "door_swing", "enabled": False}],
                  children=[empty("Door", [0.4, 0, 0.35], children=[
                      box("Panel", [-0.4, 0.95, 0.02], [0.8, 1.86, 0.04], "white", collider=False, static=False),
-                     shape("Handle", [-0.72, 1.2, 0.06], [0.03, 0.5, 0.03], M["steel"])])])
+                     shape("Handle", [-0.72, 1.2, 0.06], [0.03, 0.5, 0.03], M["steel"])] + fridge_door_details())])
     put("KitchenTable", "table", [5, 0, 13.5], 0)
     for i, (x, z, yaw) in enumerate([(4.4, 12.7, 0), (5.6, 12.7, 0), (4.4, 14.3, 180), (5.6, 14.3, 180)]):
         put("Chair%d" % i, "chair", [x, 0, z], yaw)

@@ -145,7 +145,9 @@ def build_hud(P):
     coin_fly = ui("CoinFlyIn", rt((0.5, 0.5), (0.5, 0.5), size=(260, 90)), [], [
         label("Text", fill_rt(), "+0", 64, "#ffd23f", bold=True)], active=False)
     P["CoinFlyIn"] = coin_fly
-    friends_card = ui("FriendsCard", rt((0.5, 0.5), (0.5, 0.5), size=(980, 300)), [image(CARD, raycast=False)], [
+    # Low in the picture, so the friends it names stay in view above it.
+    friends_card = ui("FriendsCard", rt((0.5, 0.5), (0.5, 0.5), pos=(0, -265), size=(980, 240)),
+                      [image(CARD, raycast=False)], [
         label("Title", rt((0, 0.5), (1, 1), size=(0, 0)), "Milo and Luna are here!", 64, INK, bold=True),
         label("Line", rt((0, 0), (1, 0.5), size=(0, 0)), "Your garden friends want to play.", 44, "#7a5a3a")],
         active=False)

@@ -7,7 +7,8 @@ from .spots import reached, sparkle, task_group
 
 
 def props(P, T, lh):
-    friends = empty("FriendCats", active=False)
+    # Out in the garden from the start, so the start cut-scene's pause shows them.
+    friends = empty("FriendCats")
     cats = []
     for i, (nm, skin, x, z, yaw) in enumerate([("Milo", "cat_ginger", 8.6, 25.2, 150), ("Luna", "cat_grey", 10.0, 25.8, -150)]):
         cats.append(use(T["cat"], nm, [x, 0, z], [0, yaw, 0], layer="Default", tag="Untagged",
