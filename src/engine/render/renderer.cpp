@@ -1156,45 +1156,36 @@ void Renderer::Frame::setLitUniforms(const LitProgram& p) {
 
 // Opaque draws; those that may hide the player go last, through the fading program.
 void Renderer::Frame::drawOpaque() {
-    std::vector<size_t> fadingBatches;
-    for (size_t i = 0; i < s.staticBatches.size(); ++i) {
-        const auto& b = s.staticBatches[i];
-        if (!camView->intersects(b.bounds)) {
-            ++st.culled;
-            continue;
-        }
-        if (inFadeTube(b.bounds)) {
-            fadingBatches.push_back(i);
-            continue;
-        }
-        glBindTexture(GL_TEXTURE_2D, s.materialTexture(b.material.mainTexture, r.textures_));
-        drawInstanced(b.gpu, i, 1);
-        st.triangles += b.triangles;
-    }
-    bool fadingGroups = false;
-    for (auto& g : groups) {
-        if (!g.seen) continue;
-        if (g.fade) {
-            fadingGroups = true;
-            continue;
-        }
-        glBindTexture(GL_TEXTURE_2D, g.tex);
-        drawInstanced(*g.mesh, g.first, g.count);
-        st.triangles += int64_t(g.mesh->indexCount / 3) * g.count;
-    }
-    if (fadingBatches.empty() && !fadingGroups) return;
-    glUseProgram(s.litFade.id);
-    for (size_t i : fadingBatches) {
+    auto drawBatch = [&](size_t i) {
         glBindTexture(GL_TEXTURE_2D, s.materialTexture(s.staticBatches[i].material.mainTexture, r.textures_));
         drawInstanced(s.staticBatches[i].gpu, i, 1);
         st.triangles += s.staticBatches[i].triangles;
+    };
+    auto drawGroup = [&](const DrawGroup& g) {
+        glBindTexture(GL_TEXTURE_2D, g.tex);
+        drawInstanced(*g.mesh, g.first, g.count);
+        st.triangles += int64_t(g.mesh->indexCount / 3) * g.count;
+    };
+    std::vector<size_t> fadingBatches;
+    for (size_t i = 0; i < s.staticBatches.size(); ++i) {
+        if (!camView->intersects(s.staticBatches[i].bounds))
+            ++st.culled;
+        else if (inFadeTube(s.staticBatches[i].bounds))
+            fadingBatches.push_back(i);
+        else
+            drawBatch(i);
     }
+    bool fadingGroups = false;
+    for (auto& g : groups) {
+        if (g.seen && !g.fade) drawGroup(g);
+        fadingGroups = fadingGroups || (g.seen && g.fade);
+    }
+    if (fadingBatches.empty() && !fadingGroups) return;
+    glUseProgram(s.litFade.id);
+    for (size_t i : fadingBatches)
+        drawBatch(i);
     for (auto& g : groups)
-        if (g.seen && g.fade) {
-            glBindTexture(GL_TEXTURE_2D, g.tex);
-            drawInstanced(*g.mesh, g.first, g.count);
-            st.triangles += int64_t(g.mesh->indexCount / 3) * g.count;
-        }
+        if (g.seen && g.fade) drawGroup(g);
     glUseProgram(s.lit.id);
 }
 
