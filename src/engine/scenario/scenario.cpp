@@ -285,21 +285,7 @@ ScenarioRunner::Found ScenarioRunner::find(const std::string& wordIn, Target& ou
         out.clock = true;
         return Found::Yes;
     }
-    if (word.starts_with("@")) {
-        const std::string type = word.substr(1);
-        if (!registeredType(type)) {
-            why = "no registered type '" + type + "'";
-            return Found::Bad;
-        }
-        Behaviour* b = e.findBehaviourByTypeName(type);
-        if (!b) {
-            why = "no live " + type;
-            return Found::Missing;
-        }
-        out.behaviour = b;
-        out.object = &b->object();
-        return Found::Yes;
-    }
+    if (word.starts_with("@")) return findByType(word.substr(1), out, why);
     const size_t colon = word.rfind(':');
     const std::string path = colon == std::string::npos ? word : word.substr(0, colon);
     const TypeInfo* want = nullptr;
@@ -324,6 +310,33 @@ ScenarioRunner::Found ScenarioRunner::find(const std::string& wordIn, Target& ou
         }
     why = "'" + path + "' has no " + want->name;
     return Found::Missing;
+}
+
+ScenarioRunner::Found ScenarioRunner::findByType(const std::string& type, Target& out,
+                                                 std::string& why) const {
+    Engine& e = Engine::current();
+    const uint64_t generation = TypeRegistry::get().generation();
+    TypeTarget& kept = typeTargets_[type];
+    if (kept.engine == &e && kept.generation == generation)
+        if (Behaviour* b = kept.behaviour.get(); b && b->isRegisteredAndLive()) {
+            out.behaviour = b;
+            out.object = &b->object();
+            return Found::Yes;
+        }
+    kept = TypeTarget{};
+    if (!registeredType(type)) {
+        why = "no registered type '" + type + "'";
+        return Found::Bad;
+    }
+    Behaviour* b = e.findBehaviourByTypeName(type);
+    if (!b) {
+        why = "no live " + type;
+        return Found::Missing;
+    }
+    kept = TypeTarget{&e, generation, Ref<Behaviour>(b)};
+    out.behaviour = b;
+    out.object = &b->object();
+    return Found::Yes;
 }
 
 bool ScenarioRunner::resolve(const std::string& word, Target& out, std::string& why) const {

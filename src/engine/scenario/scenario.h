@@ -8,11 +8,13 @@
 
 #include "engine/log/log.h"
 #include "engine/scene/field_codec.h"
+#include "engine/scene/handle.h"
 #include "engine/scene/module.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace hb {
@@ -74,6 +76,7 @@ private:
     };
 
     Found find(const std::string& word, Target& out, std::string& why) const;
+    Found findByType(const std::string& type, Target& out, std::string& why) const;
     bool resolve(const std::string& word, Target& out, std::string& why) const;
     bool readField(const Target& t, const std::string& field, Json& out, std::string& why) const;
     bool compare(const Json& actual, const std::string& op, const Json& expected, double tol) const;
@@ -118,6 +121,16 @@ private:
     std::string error_;
     ScenarioHooks hooks_;
     LogCapture log_;
+    // `@Type` answers kept between frames: a wait polls its target every frame, and the engine's
+    // search walks every behaviour. The first live behaviour of a type stays the first while it
+    // lives (new ones are listed after it and a behaviour's type never changes), so the answer
+    // holds until it dies, the type registry grows, or the engine is another one.
+    struct TypeTarget {
+        const void* engine = nullptr;
+        uint64_t generation = 0;
+        Ref<Behaviour> behaviour;
+    };
+    mutable std::unordered_map<std::string, TypeTarget> typeTargets_;
 };
 
 // Splits a scenario line into words; "quoted words" keep their blanks. # starts a comment.

@@ -35,7 +35,13 @@ void Behaviour::setEnabled(bool on) {
 }
 
 const TypeInfo* Behaviour::typeInfo() const {
-    return TypeRegistry::get().find(std::type_index(typeid(*this)));
+    const TypeRegistry& r = TypeRegistry::get();
+    const uint64_t now = r.generation();
+    if (typeCache_.generation != now) {
+        typeCache_.info = r.find(std::type_index(typeid(*this)));
+        typeCache_.generation = now;
+    }
+    return typeCache_.info;
 }
 
 void Behaviour::invoke(std::string_view method, float delay) {

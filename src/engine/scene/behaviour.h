@@ -64,6 +64,8 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
     bool hasStarted() const { return started_; }
+    // In the engine's behaviour list and not on its way out: what the engine's finds can return.
+    bool isRegisteredAndLive() const { return slot_ != UINT32_MAX && !destroyRequested_; }
     // False once an onTriggerStay call has reached the empty one above.
     bool hearsTriggerStay() const { return !(idleHooks_ & kIdleTriggerStay); }
 
@@ -98,6 +100,16 @@ private:
     static constexpr uint8_t kIdleTriggerStay = 8;
     uint8_t idleHooks_ = 0;
     uint32_t hookSlot_[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
+    // typeInfo() is asked every frame by scenarios waiting on a type, across every behaviour, so the
+    // answer is kept until the registry grows. A copy starts empty: it may be of another class.
+    struct TypeCache {
+        const TypeInfo* info = nullptr;
+        uint64_t generation = 0; // the registry's generation starts at 1, so 0 means "not looked up"
+        TypeCache() = default;
+        TypeCache(const TypeCache&) {}
+        TypeCache& operator=(const TypeCache&) { return *this; }
+    };
+    mutable TypeCache typeCache_;
 };
 
 // The object a behaviour lives on, by its handle.

@@ -23,9 +23,17 @@ const MethodInfo* TypeInfo::method(std::string_view n) const {
 }
 
 const TypeInfo* TypeInfo::baseType() const {
+    const TypeRegistry& r = TypeRegistry::get();
+    const uint64_t now = r.generation();
+    if (baseCacheGeneration == now) return baseCache;
+    baseCache = nullptr;
     for (const std::type_index& b : bases)
-        if (const TypeInfo* t = TypeRegistry::get().find(b)) return t;
-    return nullptr;
+        if (const TypeInfo* t = r.find(b)) {
+            baseCache = t;
+            break;
+        }
+    baseCacheGeneration = now;
+    return baseCache;
 }
 
 bool TypeInfo::isA(const TypeInfo* other) const {

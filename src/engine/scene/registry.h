@@ -85,6 +85,10 @@ struct TypeInfo {
     // On this type or its bases; OWNER receives the type that declares it (for fromBehaviour).
     const FieldInfo* findField(std::string_view n, const TypeInfo** owner = nullptr) const;
     const MethodInfo* findMethod(std::string_view n, const TypeInfo** owner = nullptr) const;
+
+    // baseType() walks are per frame for scenarios waiting on a type: kept until the registry grows.
+    mutable const TypeInfo* baseCache = nullptr;
+    mutable uint64_t baseCacheGeneration = 0;
 };
 
 template <class T>

@@ -192,3 +192,23 @@ TEST_F(ScenarioRunnerTest, AScreenshotWithNothingRenderedIsSkippedWithANote) {
     EXPECT_FALSE(runner->failed()) << runner->error();
     EXPECT_TRUE(log.contains("Scenario screenshot 'shot.png' skipped"));
 }
+
+TEST_F(ScenarioRunnerTest, AWaitOnATypeFollowsTheFirstLiveOneOfItAsOthersComeAndGo) {
+    ASSERT_TRUE(runner->load("wait-until @Bag pocket.coins == 9 5\n", "t.scenario")) << runner->error();
+    frames(3);
+    // A later Bag that already holds the answer does not take over from the first one...
+    Bag* later = engine.createObject("Box")->addComponent<Bag>();
+    later->pocket.coins = 9;
+    frames(3);
+    EXPECT_FALSE(runner->finished());
+    // ...and a disabled or hidden first one is still the first live one...
+    bag->setEnabled(false);
+    bag->object().setActive(false);
+    frames(3);
+    EXPECT_FALSE(runner->finished());
+    // ...until it is destroyed: then the wait reads the next one.
+    engine.destroy(&bag->object());
+    frames(3);
+    EXPECT_FALSE(runner->failed()) << runner->error();
+    EXPECT_TRUE(runner->finished());
+}
