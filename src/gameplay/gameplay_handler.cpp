@@ -177,6 +177,10 @@ void GameplayHandler::BeforeStartCutCam() {
     if (!l) return;
     setObjective(l->StartObjective);
     show(l->LevelHandler, true);
+    // Point the guidance already, so the first task's marker is hidden under the start
+    // cut-scene like any current marker; AfterStartCutCam points it again for the task play
+    // starts at.
+    pointGuidance(CurrentCheckPoint);
 }
 
 void GameplayHandler::AfterStartCutCam() {
