@@ -51,23 +51,28 @@ void GlyphCache::setFontPaths(std::string regular, std::string bold) {
 
 void GlyphCache::resetAtlas(int size) {
     atlas_.width = atlas_.height = size;
-    // White with zero alpha, so filtering at glyph edges never pulls in black. One pixel, then
-    // copies of what is filled so far: a byte loop over the 4 MB atlas was a fifth of start-up.
-    const size_t bytes = size_t(size) * size_t(size) * 4;
-    std::vector<uint8_t>& px = atlas_.rgba;
-    px.resize(bytes);
-    if (bytes >= 4) {
-        px[0] = px[1] = px[2] = 255;
-        px[3] = 0;
-        for (size_t done = 4; done < bytes;) {
-            const size_t n = std::min(done, bytes - done);
-            std::memcpy(px.data() + done, px.data(), n);
-            done += n;
-        }
-    }
+    // The pixels come with the first glyph placed (fillAtlas): an engine that never draws text,
+    // or draws none in its first frames, does not pay for clearing 4 MB at start.
+    atlas_.rgba.clear();
     ++atlas_.version;
     shelfX_ = shelfY_ = 1;
     shelfH_ = 0;
+}
+
+void GlyphCache::fillAtlas() {
+    // White with zero alpha, so filtering at glyph edges never pulls in black. One pixel, then
+    // copies of what is filled so far: a byte loop over the 4 MB atlas was a fifth of start-up.
+    const size_t bytes = size_t(atlas_.width) * size_t(atlas_.height) * 4;
+    std::vector<uint8_t>& px = atlas_.rgba;
+    px.resize(bytes);
+    if (bytes < 4) return;
+    px[0] = px[1] = px[2] = 255;
+    px[3] = 0;
+    for (size_t done = 4; done < bytes;) {
+        const size_t n = std::min(done, bytes - done);
+        std::memcpy(px.data() + done, px.data(), n);
+        done += n;
+    }
 }
 
 GlyphCache::Face* GlyphCache::face(bool bold, int px) {
@@ -147,6 +152,7 @@ const Glyph* GlyphCache::glyph(bool bold, int px, char32_t cp) {
             overflow_ = g;
             return &overflow_;
         }
+        if (atlas_.rgba.empty()) fillAtlas();
         for (unsigned r = 0; r < bm.rows; ++r)
             for (unsigned c = 0; c < bm.width; ++c)
                 atlas_.rgba[((size_t(y) + r) * size_t(atlas_.width) + size_t(x) + c) * 4 + 3] =

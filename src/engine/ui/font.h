@@ -64,7 +64,8 @@ private:
     struct Face;
     Face* face(bool bold, int px);
     bool place(int w, int h, int& x, int& y);
-    void resetAtlas(int size);
+    void resetAtlas(int size); // a new empty atlas of SIZE x SIZE; its pixels come with the first glyph
+    void fillAtlas();          // the atlas's pixels, all white with zero alpha
 
     std::string paths_[2] = {kRegularPath, kBoldPath};
     struct Library;
