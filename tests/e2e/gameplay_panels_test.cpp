@@ -83,14 +83,27 @@ constexpr const char* kMaidLevelZero = "wait-frames 1\nset @GameManager ModeSele
                                        "call @GameManager ChangeScene Gameplay\nwait-scene Gameplay 20\n"
                                        "wait-frames 2\n";
 
+// The UI manager's and the level controller's dumps at the start of Maid Mode's first level.
+struct MaidLevelZero {
+    e2e::RunResult run;
+    nlohmann::json ui, gameplay;
+};
+
+MaidLevelZero probeMaidLevelZero(const TempDir& d) {
+    const std::string file = d.write("probe.scenario", std::string(kMaidLevelZero) +
+                                                           "dump @UIManager\ndump @GameplayHandler\nquit\n");
+    MaidLevelZero p{runGame({"--headless", "--data-dir", d.path(), "--script", file}), {}, {}};
+    p.ui = dumpOf(p.run.out, "@UIManager");
+    p.gameplay = dumpOf(p.run.out, "@GameplayHandler");
+    return p;
+}
+
 TEST(GameplayPanels, TheSkipButtonStartsPlayAtOnce) {
     TempDir d;
-    const std::string probeFile = d.write(
-        "probe.scenario", std::string(kMaidLevelZero) + "dump @UIManager\ndump @GameplayHandler\nquit\n");
-    auto pr = runGame({"--headless", "--data-dir", d.path(), "--script", probeFile});
-    ASSERT_EQ(pr.exitCode, 0) << pr.err;
-    const std::string skip = objectPath(dumpOf(pr.out, "@UIManager"), "SkipCutCamButton");
-    const auto gh = dumpOf(pr.out, "@GameplayHandler");
+    const MaidLevelZero pr = probeMaidLevelZero(d);
+    ASSERT_EQ(pr.run.exitCode, 0) << pr.run.err;
+    const std::string skip = objectPath(pr.ui, "SkipCutCamButton");
+    const auto& gh = pr.gameplay;
     const std::string timer = objectPath(gh, "TimeHandler");
     const std::string cut = objectPath(gh["modes"][1]["levels"][0], "StartCutCam");
     if (cut.empty()) GTEST_SKIP() << "Maid Mode's first level has no start cut-scene";
@@ -112,18 +125,15 @@ TEST(GameplayPanels, TheSkipButtonStartsPlayAtOnce) {
 // and only the letterbox bars and the skip button show; skipping brings the HUD back.
 TEST(GameplayPanels, TheHudStepsAsideForTheStartCutScene) {
     TempDir d;
-    const std::string probeFile = d.write(
-        "probe.scenario", std::string(kMaidLevelZero) + "dump @UIManager\ndump @GameplayHandler\nquit\n");
-    auto pr = runGame({"--headless", "--data-dir", d.path(), "--script", probeFile});
-    ASSERT_EQ(pr.exitCode, 0) << pr.err;
-    const auto ui = dumpOf(pr.out, "@UIManager");
+    const MaidLevelZero pr = probeMaidLevelZero(d);
+    ASSERT_EQ(pr.run.exitCode, 0) << pr.run.err;
+    const auto& ui = pr.ui;
     const std::string skip = objectPath(ui, "SkipCutCamButton"), bars = objectPath(ui, "CutSceneBars");
     const std::string coins = objectPath(ui, "CoinText"),
                       objective = objectPath(ui, "GameplayObjectivePanel");
-    const std::string cut =
-        objectPath(dumpOf(pr.out, "@GameplayHandler")["modes"][1]["levels"][0], "StartCutCam");
+    const std::string cut = objectPath(pr.gameplay["modes"][1]["levels"][0], "StartCutCam");
     if (cut.empty()) GTEST_SKIP() << "Maid Mode's first level has no start cut-scene";
-    ASSERT_FALSE(skip.empty() || bars.empty() || coins.empty() || objective.empty()) << pr.out;
+    ASSERT_FALSE(skip.empty() || bars.empty() || coins.empty() || objective.empty()) << pr.run.out;
 
     auto expectShown = [](const std::string& path, bool on) {
         return "expect " + quoted(path) + " activeInHierarchy " + (on ? "true" : "false") + "\n";
