@@ -110,6 +110,8 @@ void SceneObject::refreshHierarchy(bool parentActive) {
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
         Engine& e = Engine::current();
+        for (auto& c : components_)
+            e.hookStateChanged(*c, now);
         // Iterate by index: hooks may add components.
         for (size_t i = 0; i < components_.size(); ++i) {
             Behaviour* b = components_[i].get();
