@@ -399,6 +399,7 @@ void Engine::destroyBehaviourNow(Behaviour* b) {
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == b) {
             list.erase(it);
+            ++SceneObject::componentsVersion_;
             break;
         }
 }

@@ -76,6 +76,7 @@ SceneObject::SceneObject() {
 SceneObject::~SceneObject() {
     // Children and components go first; their handles die with them.
     children_.clear();
+    if (!components_.empty()) ++componentsVersion_;
     components_.clear();
 }
 
@@ -83,6 +84,7 @@ Behaviour* SceneObject::attach(std::unique_ptr<Behaviour> b) {
     Behaviour* raw = b.get();
     raw->object_ = this;
     components_.push_back(std::move(b));
+    ++componentsVersion_;
     if (staged_) return raw;
     Engine& e = Engine::current();
     e.registerBehaviour(raw);
