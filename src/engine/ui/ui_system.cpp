@@ -92,9 +92,22 @@ Behaviour* findHandler(const SceneObject* o, bool needDrag) {
 
 } // namespace
 
+namespace {
+// The last UI found and its engine: per-frame widgets ask for it. A UI is the module of one
+// engine until that engine ends, and its destructor forgets it here.
+struct FoundUi {
+    Engine* engine = nullptr;
+    UiSystem* ui = nullptr;
+} g_foundUi;
+} // namespace
+
 UiSystem* findUi() {
     Engine* e = Engine::currentOrNull();
-    return e ? e->findModule<UiSystem>() : nullptr;
+    if (!e) return nullptr;
+    if (g_foundUi.ui && g_foundUi.engine == e) return g_foundUi.ui;
+    UiSystem* ui = e->findModule<UiSystem>();
+    if (ui) g_foundUi = {e, ui};
+    return ui;
 }
 
 bool uiTap(SceneObject& target) {
@@ -109,12 +122,16 @@ bool uiTap(SceneObject& target) {
 UiSystem::UiSystem() {
     // Input first, so the touch controls can always reach it (modules must not be created
     // inside another module's frame hook).
-    if (Engine* e = Engine::currentOrNull()) e->module<InputSystem>();
+    if (Engine* e = Engine::currentOrNull()) {
+        engine_ = e;
+        input_ = &e->module<InputSystem>();
+    }
     g_drawOwner = this;
     setUiDrawSource([this](int w, int h, UiDrawList& out) { buildDrawList(w, h, out); });
 }
 
 UiSystem::~UiSystem() {
+    if (g_foundUi.ui == this) g_foundUi = {};
     if (g_drawOwner == this) {
         setUiDrawSource({});
         g_drawOwner = nullptr;
@@ -280,7 +297,8 @@ bool UiSystem::tap(SceneObject& target) {
 }
 
 void UiSystem::dispatchSamples() {
-    InputSystem* in = Engine::current().findModule<InputSystem>();
+    Engine& e = Engine::current();
+    InputSystem* in = &e == engine_ ? input_ : e.findModule<InputSystem>();
     if (!in) return;
     for (const PointerSample& s : in->pointerSamples()) {
         const Vec2 pos{s.position.x * screen_.x, (1 - s.position.y) * screen_.y};
@@ -305,22 +323,24 @@ void UiSystem::beginFrame(float dt) {
     glyphs_.beginFrame();
     dropDeadCaptures();
     dispatchSamples();
-    std::erase_if(frameSteps_, [](const Ref<Behaviour>& r) { return !r.isValid(); });
-    const auto steps = frameSteps_;
-    for (const Ref<Behaviour>& r : steps)
-        if (Behaviour* b = r.get(); b && b->isActiveAndEnabled())
-            if (auto* s = dynamic_cast<UiFrameStep*>(b)) s->uiFrame(dt, Canvas::isLive(b->object()));
+    std::erase_if(frameSteps_, [](const FrameStep& f) { return !f.behaviour.isValid(); });
+    stepsNow_ = frameSteps_;
+    for (const FrameStep& f : stepsNow_)
+        if (Behaviour* b = f.behaviour.get(); b && b->isActiveAndEnabled() && f.step)
+            f.step->uiFrame(dt, Canvas::isLive(b->object()));
 }
 
 void UiSystem::addFrameStep(Behaviour* b) {
     if (!b) return;
     const Ref<Behaviour> r(b);
-    if (std::find(frameSteps_.begin(), frameSteps_.end(), r) == frameSteps_.end()) frameSteps_.push_back(r);
+    for (const FrameStep& f : frameSteps_)
+        if (f.behaviour == r) return;
+    frameSteps_.push_back({r, dynamic_cast<UiFrameStep*>(b)});
 }
 
 void UiSystem::removeFrameStep(Behaviour* b) {
     const Ref<Behaviour> r(b);
-    std::erase(frameSteps_, r);
+    std::erase_if(frameSteps_, [&](const FrameStep& f) { return f.behaviour == r; });
 }
 
 void UiSystem::buildDrawList(int width, int height, UiDrawList& out) {

@@ -424,7 +424,7 @@ float Text::measureHeight(GlyphCache& g, float width) const {
 
 void FitToText::lateUpdate() {
     Text* t = text.get();
-    RectTransform* rt = object().getComponent<RectTransform>();
+    RectTransform* rt = RectTransform::on(object());
     UiSystem* ui = findUi();
     if (!t || !rt || !ui) return;
     const float width = uiFrameOf(t->object(), ui->screenSize()).local.size().x;
