@@ -92,22 +92,9 @@ Behaviour* findHandler(const SceneObject* o, bool needDrag) {
 
 } // namespace
 
-namespace {
-// The last UI found and its engine: per-frame widgets ask for it. A UI is the module of one
-// engine until that engine ends, and its destructor forgets it here.
-struct FoundUi {
-    Engine* engine = nullptr;
-    UiSystem* ui = nullptr;
-} g_foundUi;
-} // namespace
-
 UiSystem* findUi() {
     Engine* e = Engine::currentOrNull();
-    if (!e) return nullptr;
-    if (g_foundUi.ui && g_foundUi.engine == e) return g_foundUi.ui;
-    UiSystem* ui = e->findModule<UiSystem>();
-    if (ui) g_foundUi = {e, ui};
-    return ui;
+    return e ? e->findModule<UiSystem>() : nullptr;
 }
 
 bool uiTap(SceneObject& target) {
@@ -122,16 +109,12 @@ bool uiTap(SceneObject& target) {
 UiSystem::UiSystem() {
     // Input first, so the touch controls can always reach it (modules must not be created
     // inside another module's frame hook).
-    if (Engine* e = Engine::currentOrNull()) {
-        engine_ = e;
-        input_ = &e->module<InputSystem>();
-    }
+    if (Engine* e = Engine::currentOrNull()) e->module<InputSystem>();
     g_drawOwner = this;
     setUiDrawSource([this](int w, int h, UiDrawList& out) { buildDrawList(w, h, out); });
 }
 
 UiSystem::~UiSystem() {
-    if (g_foundUi.ui == this) g_foundUi = {};
     if (g_drawOwner == this) {
         setUiDrawSource({});
         g_drawOwner = nullptr;
@@ -297,8 +280,7 @@ bool UiSystem::tap(SceneObject& target) {
 }
 
 void UiSystem::dispatchSamples() {
-    Engine& e = Engine::current();
-    InputSystem* in = &e == engine_ ? input_ : e.findModule<InputSystem>();
+    InputSystem* in = Engine::current().findModule<InputSystem>();
     if (!in) return;
     for (const PointerSample& s : in->pointerSamples()) {
         const Vec2 pos{s.position.x * screen_.x, (1 - s.position.y) * screen_.y};

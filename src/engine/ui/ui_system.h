@@ -31,9 +31,6 @@
 
 namespace hb {
 
-class Engine;
-class InputSystem;
-
 // One graphic in drawing order, with its layout resolved.
 struct UiElement {
     Graphic* graphic = nullptr;
@@ -109,8 +106,6 @@ private:
     std::unordered_map<int64_t, Capture> captures_;
     std::vector<FrameStep> frameSteps_;
     std::vector<FrameStep> stepsNow_; // the frame's copy, walked while steps come and go
-    Engine* engine_ = nullptr;        // the engine made current when this UI was made
-    InputSystem* input_ = nullptr;    // that engine's input, made with this UI
     std::vector<UiElement> scratch_;
     GlyphCache glyphs_;
 };
