@@ -43,10 +43,13 @@ public: // the cases below change it from outside
     }
 };
 
-struct FitCase {
+// One change to a fixture of type T, named for the failure message.
+template <class T>
+struct Change {
     const char* what;
-    std::function<void(FitCacheTest&)> change;
+    std::function<void(T&)> change;
 };
+using FitCase = Change<FitCacheTest>;
 
 } // namespace
 
@@ -186,10 +189,7 @@ public: // the cases below change it from outside
     }
 };
 
-struct LayoutCase {
-    const char* what;
-    std::function<void(LayoutCacheTest&)> change;
-};
+using LayoutCase = Change<LayoutCacheTest>;
 
 } // namespace
 
