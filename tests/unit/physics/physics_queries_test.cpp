@@ -19,12 +19,13 @@ struct Target {
     Vec3 at, size, degrees;
 };
 
-// Square, turned about the vertical, tilted, thin (its margin is half its thickness), and two
-// cubes side by side whose shared face a cast can meet exactly on the seam.
+// Square, turned about the vertical, tilted, thin (its margin is half its thickness), walls of a
+// house and a shed, and two cubes side by side whose shared face a cast can meet exactly on the seam.
 const Target kTargets[] = {
-    {"Square", {0, 0, 0}, {2, 1, 3}, {0, 0, 0}},    {"Yawed", {8, 0, 0}, {2, 1, 3}, {0, 30, 0}},
-    {"Tilted", {16, 0, 0}, {2, 1, 3}, {15, 20, 0}}, {"Thin", {0, 0, 8}, {3, 2, 0.05f}, {0, -45, 0}},
-    {"SeamA", {8, 0, 8}, {1, 1, 1}, {0, 0, 0}},     {"SeamB", {8, 0, 9}, {1, 1, 1}, {0, 0, 0}},
+    {"Square", {0, 0, 0}, {2, 1, 3}, {0, 0, 0}},        {"Yawed", {8, 0, 0}, {2, 1, 3}, {0, 30, 0}},
+    {"Tilted", {16, 0, 0}, {2, 1, 3}, {15, 20, 0}},     {"Thin", {0, 0, 8}, {3, 2, 0.05f}, {0, -45, 0}},
+    {"Wall", {16, 0, 8}, {0.15f, 2.5f, 5}, {0, 90, 0}}, {"Shed", {24, 0, 8}, {0.1f, 2.2f, 4}, {0, 0, 0}},
+    {"SeamA", {8, 0, 8}, {1, 1, 1}, {0, 0, 0}},         {"SeamB", {8, 0, 9}, {1, 1, 1}, {0, 0, 0}},
 };
 
 class PhysQueryPaths : public PhysTest {
