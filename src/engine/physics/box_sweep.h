@@ -3,9 +3,8 @@
 // would give the same answer. Physics sources only (character controller, scene queries).
 //
 //   detail::UprightCapsule cap = detail::uprightCapsule(shape);   // ok: a capsule about Y or a sphere
-//   if (cap.ok && detail::sweepMissesBox(cap, from, motion, box)) ... Bullet would not hit it either
 //   bool hit; btScalar fraction; btVector3 normal, point;
-//   if (cap.ok && detail::sweepCapsuleFace(cap, from, motion, box, hit, fraction, normal, point))
+//   if (cap.ok && detail::sweepCapsuleFace(cap, from, motion, box, exact, hit, fraction, normal, point))
 //       ... decided: HIT at FRACTION of MOTION, or no hit at all
 //   else
 //       ... Bullet's sweep decides (an edge or corner, a tilted box, a shape already touching)
@@ -41,17 +40,15 @@ constexpr float kBulletSweepStop = 0.001f;
 // answer is not that simple (the box is tilted, an edge or corner is met first, the shape starts
 // touching or inside): Bullet's sweep decides then. On true, HIT says whether the box is met within
 // the motion, and if so at which FRACTION of it, with the face's outward NORMAL and the touching
-// POINT on the face (world space). A face contact is taken as the geometry has it, also where
+// POINT on the face (world space).
+//
+// EXACT false (the character controller) takes any face contact as the geometry has it, also where
 // Bullet's sweep would stop within kBulletSweepStop of it or call a graze of an edge within that
-// distance a contact: what the character controller wants, not an answer Bullet would give.
+// distance a contact. EXACT true keeps only what Bullet's sweep gives to float rounding: the shape
+// starts over the face it meets (so Bullet's first advancement lands on the contact), more than
+// twice the stop distance from it, and a miss passes the box by more than that.
 bool sweepCapsuleFace(const UprightCapsule& cap, const btVector3& from, const btVector3& motion,
-                      const btCollisionObject& box, bool& hit, btScalar& fraction, btVector3& normal,
-                      btVector3& point);
-
-// True when CAP swept from FROM by MOTION passes BOX (an upright box's object) by more than twice
-// kBulletSweepStop, or never reaches it: Bullet's sweep cannot report a hit on it then. False when
-// it comes closer, or the box is tilted: only Bullet's sweep can tell.
-bool sweepMissesBox(const UprightCapsule& cap, const btVector3& from, const btVector3& motion,
-                    const btCollisionObject& box);
+                      const btCollisionObject& box, bool exact, bool& hit, btScalar& fraction,
+                      btVector3& normal, btVector3& point);
 
 } // namespace hb::detail

@@ -215,7 +215,7 @@ private:
                 bool hit = false;
                 btScalar fraction = 1;
                 btVector3 normal, point;
-                if (detail::sweepCapsuleFace(capsule, from, along, *o, hit, fraction, normal, point)) {
+                if (detail::sweepCapsuleFace(capsule, from, along, *o, false, hit, fraction, normal, point)) {
                     // As Bullet reports a hit: only when nearer than the best so far.
                     if (hit && fraction < cb.m_closestHitFraction) {
                         btCollisionWorld::LocalConvexResult r(o, nullptr, normal, point, fraction);

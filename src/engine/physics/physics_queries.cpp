@@ -332,9 +332,19 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
         auto visit = [&](const btBroadphaseProxy* p) {
             auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
             if (!cb.needsCollision(o->getBroadphaseHandle())) return;
+            bool met = false;
+            btScalar f = 1;
+            btVector3 n, at;
             if (round.ok && o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
-                detail::sweepMissesBox(round, a.getOrigin(), motion, *o))
+                detail::sweepCapsuleFace(round, a.getOrigin(), motion, *o, true, met, f, n, at)) {
+                // As Bullet's test reports a hit: only when nearer than the best so far.
+                if (met && f < cb.m_closestHitFraction) {
+                    btCollisionWorld::LocalConvexResult r(o, nullptr, n, at, f);
+                    cb.addSingleResult(r, true);
+                    nearest = cb.m_closestHitFraction * ray.lambdaMax;
+                }
                 return;
+            }
             btCollisionWorld::objectQuerySingle(&sphere, a, b, o, o->getCollisionShape(),
                                                 o->getWorldTransform(), cb, 0);
             nearest = cb.m_closestHitFraction * ray.lambdaMax;
