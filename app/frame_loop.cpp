@@ -16,6 +16,7 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -49,6 +50,53 @@ void logFrameTimes(std::vector<float> ms) {
         "Frames: median {:.1f} ms ({:.0f} a second), 95th percentile {:.1f} ms, over {} frames at quality {}",
         median, 1000.f / std::max(median, 0.01f), p95, ms.size(), Application::qualityLevel());
 }
+
+// How fast a headless run played the scene it ended in: the frames that began and ended in that
+// scene, so the frames that loaded it (and the start of the process) are left out.
+class PlayTimer {
+public:
+    void beginFrame(Engine& engine) {
+        scene_ = engine.activeScene().name();
+        wall0_ = std::chrono::steady_clock::now();
+        cpu0_ = processCpuSeconds();
+    }
+    void endFrame(Engine& engine, double dt) {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0_).count();
+        const double cpu = processCpuSeconds() - cpu0_;
+        if (engine.activeScene().name() != scene_) { // a scene change: start counting again
+            played_ = {};
+            return;
+        }
+        if (played_.scene != scene_) played_ = {scene_};
+        ++played_.frames;
+        played_.gameSeconds += dt;
+        played_.wall += wall;
+        played_.cpu += cpu;
+    }
+    void report() const {
+        if (played_.frames == 0) return;
+        logInfo("Played {} frames of '{}' ({:.2f} s of game time) in {:.1f} ms wall, {:.1f} ms CPU: {:.0f}x "
+                "real time",
+                played_.frames, played_.scene, played_.gameSeconds, played_.wall * 1e3, played_.cpu * 1e3,
+                played_.gameSeconds / std::max(played_.wall, 1e-9));
+    }
+
+private:
+    static double processCpuSeconds() {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    }
+    struct Played {
+        std::string scene;
+        long frames = 0;
+        double gameSeconds = 0, wall = 0, cpu = 0;
+    };
+    Played played_;
+    std::string scene_;
+    std::chrono::steady_clock::time_point wall0_;
+    double cpu0_ = 0;
+};
 
 } // namespace
 
@@ -129,6 +177,7 @@ int runGame(const Options& opts) {
     bool sceneFailed = false;
     const bool openEnded = opts.frames < 0 && opts.seconds < 0 && opts.script.empty() && !autoplay;
     auto nextFrame = std::chrono::steady_clock::now();
+    PlayTimer playTimer;
     while (!engine.quitRequested() && !g_stop) {
         if (opts.frames >= 0 && frames >= opts.frames) break;
         if (opts.seconds >= 0 && elapsed >= opts.seconds - 1e-9) break;
@@ -139,7 +188,9 @@ int runGame(const Options& opts) {
             const float real = platform.frameTime();
             if (opts.script.empty() && !autoplay && opts.frames < 0 && opts.seconds < 0) dt = real;
         }
+        if (!windowed) playTimer.beginFrame(engine);
         engine.tick(dt);
+        if (!windowed) playTimer.endFrame(engine, dt);
         if (windowed)
             platform.present();
         else if (openEnded) {
@@ -173,6 +224,7 @@ int runGame(const Options& opts) {
             screenshotFailed = !platform.screenshot(opts.screenshot); // the renderer said why
     }
     logInfo("Run ended after {} frames", frames);
+    if (!windowed) playTimer.report();
     if (frameMs.size() > 1) logFrameTimes(frameMs);
     if (scenario && scenario->failed()) {
         std::fprintf(stderr, "%s\n", scenario->error().c_str());

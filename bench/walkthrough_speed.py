@@ -4,15 +4,15 @@
 Runs every tests/levels/mMlN_WHAT.scenario on the binary as its ctest does (headless, --level M:N,
 a fresh data folder), with one line added before its `quit`: a dump of the game clock, which gives
 the game time played. Every data folder starts with the navmesh cache a first run wrote, so no
-run bakes the navmesh (the ctests do: about 0.25 s of each of their runs). The start-up of a run
-(process, boot scene, store, audio clips, Gameplay load with that level, cached navmesh) is
-measured for each level with a script that quits on the third frame of Gameplay, and "played" is
-the walkthrough's run less that. Each run is made RUNS times and the lowest time is taken, as the
-one least disturbed by whatever else the machine is doing.
+run bakes the navmesh (the ctests do: about 0.25 s of each of their runs). "Played" is what the
+game itself reports at the end of a headless run: the wall and CPU time of the frames that began
+and ended in the Gameplay scene, so the process start, the boot scene and the frames that loaded
+Gameplay are left out. Each run is made RUNS times and the lowest time is taken, as the one least
+disturbed by whatever else the machine is doing.
 
     bench/walkthrough_speed.py build-rel/housebound [RUNS]      (default 5 runs of each)
 
-Prints a Markdown table: game seconds, whole run (wall), played (wall, CPU), and the speeds.
+Prints a Markdown table: game seconds, whole run (wall), played (frames, wall, CPU), and the speeds.
 """
 import os
 import re
@@ -42,7 +42,7 @@ def run(binary, level, script, data, navcache=None):
     if p.returncode != 0:
         sys.exit(f"{script} (level {level}) failed, exit {p.returncode}:\n{p.stderr[-2000:]}")
     cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return wall, cpu, p.stdout
+    return wall, cpu, p.stdout + p.stderr
 
 
 def main():
@@ -58,10 +58,12 @@ def main():
     warm = os.path.join(tmp, "warm")
     run(binary, "0:0", start_script, warm) # writes the navmesh cache the other runs start with
     navcache = os.path.join(warm, "navcache")
-    print("| walkthrough | game time | start-up, wall | run, wall | speed (whole run) | played, wall "
+    print("| walkthrough | game time | run, wall | speed (whole run) | played frames | played, wall "
           "| speed (played, wall) | played, CPU | speed (played, CPU) |")
     print("|---|---|---|---|---|---|---|---|---|")
     slowest = None
+    played_re = re.compile(r"Played (\d+) frames of 'Gameplay' \(([0-9.]+) s of game time\) in ([0-9.]+) ms wall, "
+                           r"([0-9.]+) ms CPU")
     for name in sorted(os.listdir(LEVELS), key=lambda n: [int(x) if x.isdigit() else x for x in re.split(r"(\d+)", n)]):
         m = re.match(r"^m([01])l([0-9]+)_.*\.scenario$", name)
         if not m:
@@ -75,29 +77,27 @@ def main():
                 if line.strip() == "quit":
                     f.write("dump @Time\n")
                 f.write(line + "\n")
-        start_wall, start_cpu = [], []
+        walls, played, game = [], [], None
         for _ in range(runs):
-            w, c, _ = run(binary, level, start_script, data, navcache)
-            start_wall.append(w)
-            start_cpu.append(c)
-        sw, sc = min(start_wall), min(start_cpu)
-        walls, cpus, game = [], [], None
-        for _ in range(runs):
-            w, c, out = run(binary, level, timed, data, navcache)
+            w, _, out = run(binary, level, timed, data, navcache)
             walls.append(w)
-            cpus.append(c)
             t = re.findall(r'"time":\s*([0-9.]+)', out)
             if t:
                 game = float(t[-1])
+            p = played_re.search(out)
+            if not p:
+                sys.exit(f"{name}: the run did not report its played frames")
+            played.append((int(p.group(1)), float(p.group(2)), float(p.group(3)) / 1e3, float(p.group(4)) / 1e3))
         if game is None:
             sys.exit(f"{name}: no game time in the dump")
-        w, c = min(walls), min(cpus)
-        pw, pc = max(w - sw, 1e-6), max(c - sc, 1e-6)
-        row = (f"| {name[:-9]} | {game:.1f} s | {sw:.3f} s | {w:.3f} s | {game / w:.0f}× | {pw:.3f} s | {game / pw:.0f}× "
-               f"| {pc:.3f} s | {game / pc:.0f}× |")
+        w = min(walls)
+        frames, pgame = played[0][0], played[0][1]
+        pw, pc = min(p[2] for p in played), min(p[3] for p in played)
+        row = (f"| {name[:-9]} | {game:.1f} s | {w:.3f} s | {game / w:.0f}× | {frames} | {pw * 1e3:.1f} ms "
+               f"| {pgame / pw:.0f}× | {pc * 1e3:.1f} ms | {pgame / pc:.0f}× |")
         print(row, flush=True)
-        if slowest is None or game / pw < slowest[0]:
-            slowest = (game / pw, name[:-9])
+        if slowest is None or pgame / pw < slowest[0]:
+            slowest = (pgame / pw, name[:-9])
     print(f"\nslowest played (wall): {slowest[1]} at {slowest[0]:.0f}×")
     shutil.rmtree(tmp, ignore_errors=True)
 
