@@ -40,7 +40,7 @@ SdlAudioDevice::SdlAudioDevice(Mixer& mixer, uint32_t device) : mixer_(mixer), d
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Mixer& mixer, std::string& error) {
     const SdlApi* sdl = sdlLibrary();
     if (!sdl) {
-        error = fmt::format("SDL audio did not start: {} is missing", kSdlLibraryName);
+        error = fmt::format("SDL audio did not start: {} did not load", kSdlLibraryName);
         return nullptr;
     }
     if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -26,7 +26,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     };
     if (Application::isHeadless()) return fail("headless run: no window");
     const SdlApi* sdl = sdlLibrary();
-    if (!sdl) return fail(std::string("SDL video did not start: ") + kSdlLibraryName + " is missing");
+    if (!sdl) return fail(std::string("SDL video did not start: ") + kSdlLibraryName + " did not load");
     if (!sdl->WasInit(SDL_INIT_VIDEO) && sdl->InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("SDL video did not start: ") + sdl->GetError());
 
