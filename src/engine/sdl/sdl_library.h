@@ -1,6 +1,6 @@
 // sdl/sdl_library: the SDL library, opened on first use.
 //
-// The game links no SDL at all. A headless run (servers, tests, the walkthroughs) never shows a
+// The game links no SDL at all. A headless run (tests, level walkthroughs, autoplay) never shows a
 // window, plays a sound or reads a controller, and SDL brings some 45 more shared libraries
 // (sound servers, X11, Wayland, codecs) that the loader would map and relocate at every start.
 // So the window, the real audio device and the game controllers ask for SDL here instead:
