@@ -7,9 +7,8 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/scene/engine.h"
+#include "engine/sdl/sdl_library.h"
 #include "engine/ui/ui_system.h"
-
-#include <SDL.h>
 
 namespace hb {
 
@@ -37,7 +36,9 @@ bool Platform::openWindow(const Options& opts, Engine&) {
         logInfo("No window: {}", err);
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) logInfo("No game controllers: {}", SDL_GetError());
+    // The window loaded the library; controllers come with a window, never in a headless run.
+    const SdlApi* sdl = sdlLibraryIfLoaded();
+    if (sdl->InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) logInfo("No game controllers: {}", sdl->GetError());
     return true;
 }
 

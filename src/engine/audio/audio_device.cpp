@@ -1,8 +1,8 @@
 #include "engine/audio/audio_device.h"
 
 #include "engine/log/log.h"
+#include "engine/sdl/sdl_library.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <cmath>
 
@@ -38,8 +38,13 @@ void NullAudioDevice::advance(double seconds) {
 SdlAudioDevice::SdlAudioDevice(Mixer& mixer, uint32_t device) : mixer_(mixer), device_(device) {}
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Mixer& mixer, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = fmt::format("SDL audio did not start: {}", SDL_GetError());
+    const SdlApi* sdl = sdlLibrary();
+    if (!sdl) {
+        error = fmt::format("SDL audio did not start: {} did not load", kSdlLibraryName);
+        return nullptr;
+    }
+    if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = fmt::format("SDL audio did not start: {}", sdl->GetError());
         return nullptr;
     }
     // The device object exists before SDL can call back, so the callback always has its mixer.
@@ -53,21 +58,23 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Mixer& mixer, std::string& 
     want.userdata = dev.get();
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts to whatever the hardware wants.
-    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    const SDL_AudioDeviceID id = sdl->OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
-        error = fmt::format("no audio output device: {}", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        error = fmt::format("no audio output device: {}", sdl->GetError());
+        sdl->QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     dev->device_ = id;
-    SDL_PauseAudioDevice(id, 0);
+    sdl->PauseAudioDevice(id, 0);
     return dev;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
+    // A device that opened had the library loaded.
     if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        const SdlApi* sdl = sdlLibraryIfLoaded();
+        sdl->CloseAudioDevice(device_);
+        sdl->QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
@@ -83,8 +90,8 @@ std::unique_ptr<AudioDevice> openAudioDevice(Mixer& mixer, bool headless) {
     }
     std::string error;
     if (auto dev = SdlAudioDevice::open(mixer, error)) {
-        logInfo("audio: playing through {}",
-                SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "SDL");
+        const char* driver = sdlLibraryIfLoaded()->GetCurrentAudioDriver();
+        logInfo("audio: playing through {}", driver ? driver : "SDL");
         return dev;
     }
     logInfo("audio: {}; mixing into the null device", error);

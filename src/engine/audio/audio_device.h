@@ -5,7 +5,8 @@
 // they would with a real device (headless runs, tests, machines without sound).
 // The frame loop calls advance() on whichever device it got; the SDL device ignores it.
 // A device keeps a reference to its Mixer: the Mixer must outlive the device.
-// Depends on mixer, SDL2 (audio subsystem only) and the log module.
+// Depends on mixer, the SDL library (sdl_library.h: opened by the first SdlAudioDevice::open,
+// never by a headless run) and the log module.
 #pragma once
 
 #include "engine/audio/mixer.h"
@@ -49,7 +50,7 @@ private:
 class SdlAudioDevice final : public AudioDevice {
 public:
     // Opens the default output device and starts pulling from MIXER. Returns null and sets
-    // ERROR when SDL audio cannot start or no device opens.
+    // ERROR when the SDL library is missing, SDL audio cannot start or no device opens.
     static std::unique_ptr<SdlAudioDevice> open(Mixer& mixer, std::string& error);
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;

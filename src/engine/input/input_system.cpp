@@ -2,8 +2,7 @@
 
 #include "engine/log/log.h"
 #include "engine/scene/engine.h"
-
-#include <SDL.h>
+#include "engine/sdl/sdl_library.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,9 +46,12 @@ int keyCodeFromSdl(int32_t k) {
 
 InputSystem::InputSystem() = default;
 
+// Controllers are only ever opened through a loaded library.
 InputSystem::~InputSystem() {
+    if (controllers_.empty()) return;
+    const SdlApi* sdl = sdlLibraryIfLoaded();
     for (SDL_GameController* c : controllers_)
-        if (c) SDL_GameControllerClose(c);
+        if (c) sdl->GameControllerClose(c);
 }
 
 bool InputSystem::validCode(int code, const char* what) const {
@@ -110,22 +112,26 @@ void InputSystem::feedSdlEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) queuedEvents_.push_back(e);
         break;
-    case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_IsGameController(e.cdevice.which)) {
-            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+    case SDL_CONTROLLERDEVICEADDED: {
+        // Only SDL's own queue reports real devices, and that queue needs the library loaded.
+        const SdlApi* sdl = sdlLibraryIfLoaded();
+        if (sdl && sdl->IsGameController(e.cdevice.which)) {
+            if (SDL_GameController* c = sdl->GameControllerOpen(e.cdevice.which)) {
                 controllers_.push_back(c);
-                logInfo("Input: game controller '{}' connected",
-                        SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+                const char* name = sdl->GameControllerName(c);
+                logInfo("Input: game controller '{}' connected", name ? name : "?");
             } else {
-                logWarning("Input: a game controller could not be opened: {}", SDL_GetError());
+                logWarning("Input: a game controller could not be opened: {}", sdl->GetError());
             }
         }
         break;
+    }
     case SDL_CONTROLLERDEVICEREMOVED:
         for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
-            SDL_Joystick* j = SDL_GameControllerGetJoystick(*it);
-            if (j && SDL_JoystickInstanceID(j) == e.cdevice.which) {
-                SDL_GameControllerClose(*it);
+            const SdlApi* sdl = sdlLibraryIfLoaded(); // loaded: it opened this controller
+            SDL_Joystick* j = sdl->GameControllerGetJoystick(*it);
+            if (j && sdl->JoystickInstanceID(j) == e.cdevice.which) {
+                sdl->GameControllerClose(*it);
                 controllers_.erase(it);
                 logInfo("Input: game controller disconnected");
                 break;
@@ -142,10 +148,12 @@ void InputSystem::feedSdlEvent(const SDL_Event& e) {
 }
 
 Vec2 InputSystem::windowSize(uint32_t windowId) const {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+    // No library loaded means no window was ever made.
+    const SdlApi* sdl = sdlLibraryIfLoaded();
+    if (sdl && sdl->WasInit(SDL_INIT_VIDEO))
+        if (SDL_Window* w = sdl->GetWindowFromID(windowId)) {
             int ww = 0, wh = 0;
-            SDL_GetWindowSize(w, &ww, &wh);
+            sdl->GetWindowSize(w, &ww, &wh);
             if (ww > 0 && wh > 0) return {float(ww), float(wh)};
         }
     return fallbackWindowSize;

@@ -21,7 +21,9 @@
 //        "Mouse X", "Mouse Y"      look delta of this frame, right and up positive; one unit is
 //                                  10 window pixels of mouse drag, 10 reference pixels of
 //                                  track-pad drag, or a fully tilted right stick
-// Depends on the scene core (Module) and SDL2 (events and game controllers only).
+// Depends on the scene core (Module), SDL2's event types and, for game controllers and window
+// sizes, the SDL library once a window has opened it (sdl_library.h). Feeding events never opens
+// it: without it a controller that arrives is not one and mouse events use fallbackWindowSize.
 #pragma once
 
 #include "engine/scene/math.h"

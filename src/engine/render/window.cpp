@@ -2,8 +2,8 @@
 
 #include "engine/app/application.h"
 #include "engine/log/log.h"
+#include "engine/sdl/sdl_library.h"
 
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -25,15 +25,17 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
         return nullptr;
     };
     if (Application::isHeadless()) return fail("headless run: no window");
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return fail(std::string("SDL video did not start: ") + SDL_GetError());
+    const SdlApi* sdl = sdlLibrary();
+    if (!sdl) return fail(std::string("SDL video did not start: ") + kSdlLibraryName + " did not load");
+    if (!sdl->WasInit(SDL_INIT_VIDEO) && sdl->InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("SDL video did not start: ") + sdl->GetError());
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
+    sdl->GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    sdl->GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    sdl->GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    sdl->GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    sdl->GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    sdl->GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (cfg.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -41,13 +43,13 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     if (cfg.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
-    std::unique_ptr<Window> w(new Window());
-    w->window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(1, cfg.width), std::max(1, cfg.height), flags);
-    if (!w->window_) return fail(std::string("SDL window: ") + SDL_GetError());
-    w->context_ = SDL_GL_CreateContext(w->window_);
-    if (!w->context_) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
-    SDL_GL_MakeCurrent(w->window_, w->context_);
+    std::unique_ptr<Window> w(new Window(*sdl));
+    w->window_ = sdl->CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(1, cfg.width), std::max(1, cfg.height), flags);
+    if (!w->window_) return fail(std::string("SDL window: ") + sdl->GetError());
+    w->context_ = sdl->GL_CreateContext(w->window_);
+    if (!w->context_) return fail(std::string("no OpenGL 3.3 core context: ") + sdl->GetError());
+    sdl->GL_MakeCurrent(w->window_, w->context_);
     if (epoxy_gl_version() < 33) return fail("the OpenGL driver offers less than 3.3");
     w->fullscreen_ = cfg.fullscreen;
     liveWindows().insert(w.get());
@@ -62,14 +64,14 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
 
 Window::~Window() {
     if (contextLost_ && context_) {
-        SDL_GL_MakeCurrent(window_, context_);
+        sdl_.GL_MakeCurrent(window_, context_);
         auto f = std::move(contextLost_);
         f();
     }
     liveWindows().erase(this);
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (liveWindows().empty()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (context_) sdl_.GL_DeleteContext(context_);
+    if (window_) sdl_.DestroyWindow(window_);
+    if (liveWindows().empty()) sdl_.QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool Window::isLive(const Window* w) {
@@ -78,10 +80,10 @@ bool Window::isLive(const Window* w) {
 
 bool Window::pollEvents(const std::function<void(const SDL_Event&)>& listener) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (sdl_.PollEvent(&e)) {
         if (e.type == SDL_QUIT) closeRequested_ = true;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
-            e.window.windowID == SDL_GetWindowID(window_))
+            e.window.windowID == sdl_.GetWindowID(window_))
             closeRequested_ = true;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
         if (listener) listener(e);
@@ -91,19 +93,19 @@ bool Window::pollEvents(const std::function<void(const SDL_Event&)>& listener) {
 }
 
 void Window::swap() {
-    SDL_GL_SwapWindow(window_);
+    sdl_.GL_SwapWindow(window_);
 }
 
 void Window::makeCurrent() {
-    SDL_GL_MakeCurrent(window_, context_);
+    sdl_.GL_MakeCurrent(window_, context_);
 }
 
 void Window::drawableSize(int& w, int& h) const {
-    SDL_GL_GetDrawableSize(window_, &w, &h);
+    sdl_.GL_GetDrawableSize(window_, &w, &h);
 }
 
 void Window::windowSize(int& w, int& h) const {
-    SDL_GetWindowSize(window_, &w, &h);
+    sdl_.GetWindowSize(window_, &w, &h);
 }
 
 float Window::pixelRatio() const {
@@ -114,8 +116,8 @@ float Window::pixelRatio() const {
 }
 
 void Window::setFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        logWarning("Window: fullscreen switch failed: {}", SDL_GetError());
+    if (sdl_.SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        logWarning("Window: fullscreen switch failed: {}", sdl_.GetError());
         return;
     }
     fullscreen_ = on;
@@ -123,8 +125,8 @@ void Window::setFullscreen(bool on) {
 
 int Window::displayRefreshRate() const {
     SDL_DisplayMode mode;
-    const int display = SDL_GetWindowDisplayIndex(window_);
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    const int display = sdl_.GetWindowDisplayIndex(window_);
+    if (display >= 0 && sdl_.GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
         return mode.refresh_rate;
     return 60;
 }
@@ -133,8 +135,8 @@ void Window::applyVsync() {
     vsyncTarget_ = Application::targetFrameRate();
     const bool want = wantsVsync(vsyncTarget_, displayRefreshRate());
     // Adaptive vsync first (tears rather than halving the rate on a late frame), then plain.
-    vsync_ = want ? (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0)
-                  : !(SDL_GL_SetSwapInterval(0) == 0);
+    vsync_ = want ? (sdl_.GL_SetSwapInterval(-1) == 0 || sdl_.GL_SetSwapInterval(1) == 0)
+                  : !(sdl_.GL_SetSwapInterval(0) == 0);
 }
 
 // Frame pacing -----------------------------------------------------------------------------------

@@ -17,8 +17,10 @@
 //     re-checked every pollEvents(), so changing the target at run time takes effect
 //   - closing the window (or SDL_QUIT) makes pollEvents() return false; the caller runs the
 //     quit path
-//   - headless (Application::isHeadless()): open() creates nothing and SDL video is never started
-// Depends on SDL2, libepoxy, app/application and log.
+//   - headless (Application::isHeadless()): open() creates nothing and the SDL library is never
+//     opened; the first non-headless open() opens it (sdl_library.h), and a missing library is a
+//     failed open like any other
+// Depends on the SDL library (sdl_library.h), libepoxy, app/application and log.
 #pragma once
 
 #include "engine/scene/math.h"
@@ -33,6 +35,8 @@ struct SDL_Window;
 
 namespace hb {
 
+struct SdlApi;
+
 struct WindowConfig {
     std::string title = "Housebound";
     int width = 1280, height = 720; // points (window size), not pixels
@@ -44,8 +48,9 @@ struct WindowConfig {
 
 class Window {
 public:
-    // A window with a current GL 3.3 core context; nullptr with ERROR when headless, when SDL
-    // video cannot start (no display) or when the driver gives no 3.3 core context.
+    // A window with a current GL 3.3 core context; nullptr with ERROR when headless, when the SDL
+    // library is missing, when SDL video cannot start (no display) or when the driver gives no
+    // 3.3 core context.
     static std::unique_ptr<Window> open(const WindowConfig& cfg, std::string* error);
     ~Window();
     Window(const Window&) = delete;
@@ -82,9 +87,10 @@ public:
     static bool isLive(const Window* w);
 
 private:
-    Window() = default;
+    explicit Window(const SdlApi& sdl) : sdl_(sdl) {}
     void applyVsync();
 
+    const SdlApi& sdl_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool closeRequested_ = false;

@@ -71,7 +71,7 @@ TEST(KeyCodes, SdlKeysMapToTheGameCodes) {
          {Case{SDLK_a, 97}, Case{SDLK_z, 122}, Case{SDLK_SPACE, 32}, Case{SDLK_ESCAPE, 27},
           Case{SDLK_LSHIFT, 304}, Case{SDLK_UP, 273}, Case{SDLK_DOWN, 274}, Case{SDLK_RIGHT, 275},
           Case{SDLK_LEFT, 276}, Case{SDLK_F1, 282}, Case{SDLK_CAPSLOCK, 0}})
-        EXPECT_EQ(keyCodeFromSdl(k.sdl), k.code) << SDL_GetKeyName(k.sdl);
+        EXPECT_EQ(keyCodeFromSdl(k.sdl), k.code) << "SDL key " << k.sdl;
 }
 
 TEST_F(InputTest, KeyGoesDownIsHeldAndGoesUpOnSuccessiveFrames) {
