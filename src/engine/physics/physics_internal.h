@@ -123,12 +123,22 @@ struct PhysicsWorld::Impl {
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    // Bullet's world, with the kinematic bodies' velocity save skipped where it would give
-    // what it gave last time.
+    // Bullet's world, with the kinematic bodies' velocity save and the bounds refresh of objects
+    // that did not move skipped where they would give what they gave last time.
     struct World : btDiscreteDynamicsWorld {
         using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
         Impl* impl = nullptr;
         void saveKinematicState(btScalar dt) override;
+        void updateAabbs() override;
+        // What the bounds refresh last gave each object, by its place in Bullet's list.
+        struct KeptBounds {
+            int proxy = -1; // the broadphase entry's unique id (new with every add)
+            const btCollisionShape* shape = nullptr;
+            btTransform pose;
+            btVector3 min, max;
+            btScalar threshold = 0;
+        };
+        std::vector<KeptBounds> keptBounds;
     };
     World world{&dispatcher, &broadphase, &solver, &config};
     struct Filter : btOverlapFilterCallback {

@@ -192,6 +192,54 @@ void PhysicsWorld::Impl::World::saveKinematicState(btScalar dt) {
     }
 }
 
+// Bullet refreshes the bounds of every awake object each step, and kinematic objects (door
+// leaves, the characters' parts) never sleep, though most of them stand still. For one that
+// stands where it stood at its last refresh, with the same shape, the refresh would give the
+// bounds its broadphase entry already has; the broadphase then only files the entry under the
+// current stage, so that it stays in the tree of moving entries (its tree node already holds
+// the bounds, so nothing is re-inserted and no pair is looked for). That filing is all that is
+// done here, in the same order, so the broadphase ends up exactly as after Bullet's own walk.
+// Dynamic bodies and anything changed since always take Bullet's refresh.
+void PhysicsWorld::Impl::World::updateAabbs() {
+    auto& bp = static_cast<btDbvtBroadphase&>(*getBroadphase());
+    const int n = m_collisionObjects.size();
+    if (keptBounds.size() < size_t(n)) keptBounds.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+        KeptBounds& k = keptBounds[size_t(i)];
+        if (o->isStaticOrKinematicObject() && k.proxy == proxy->m_uniqueId &&
+            k.shape == o->getCollisionShape() && k.threshold == gContactBreakingThreshold &&
+            proxy->stage != btDbvtBroadphase::STAGECOUNT && sameBytes(k.pose, o->getWorldTransform()) &&
+            sameBytes(k.min, proxy->m_aabbMin) && sameBytes(k.max, proxy->m_aabbMax) &&
+            proxy->leaf->volume.Contain(btDbvtVolume::FromMM(k.min, k.max))) {
+            // What btDbvtBroadphase::setAabb does with bounds its tree node contains.
+            ++bp.m_updates_call;
+            btDbvtProxy*& from = bp.m_stageRoots[proxy->stage];
+            if (proxy->links[0])
+                proxy->links[0]->links[1] = proxy->links[1];
+            else
+                from = proxy->links[1];
+            if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+            btDbvtProxy*& to = bp.m_stageRoots[bp.m_stageCurrent];
+            proxy->stage = bp.m_stageCurrent;
+            proxy->links[0] = nullptr;
+            proxy->links[1] = to;
+            if (to) to->links[0] = proxy;
+            to = proxy;
+            continue;
+        }
+        updateSingleAabb(o);
+        k.proxy = proxy->m_uniqueId;
+        k.shape = o->getCollisionShape();
+        k.threshold = gContactBreakingThreshold;
+        k.pose = o->getWorldTransform();
+        k.min = proxy->m_aabbMin;
+        k.max = proxy->m_aabbMax;
+    }
+}
+
 detail::BodyRec* PhysicsWorld::Impl::bodyFor(const SceneObject& o) const {
     Rigidbody* b = o.getComponent<Rigidbody>();
     return b ? b->link_.rec : nullptr;
