@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace hb {
@@ -82,6 +83,11 @@ struct ColliderRec {
     SceneObject* carrier = nullptr;
     uint64_t carrierAt = UINT64_MAX;
     uint64_t carrierHierarchy = UINT64_MAX;
+    // No behaviour on its object or its carrier hears onTriggerStay any more, as of these carrier
+    // versions and these last components of the two objects (see stopsHearingStays).
+    uint64_t deafAt = UINT64_MAX;
+    uint64_t deafHierarchy = UINT64_MAX;
+    Handle deafOwnLast, deafCarrierLast;
 
     btCollisionObject* object() const;
     bool isDynamic() const; // the shape of a non-kinematic body
@@ -172,7 +178,9 @@ struct PhysicsWorld::Impl {
     std::vector<Touch> touches; // scratch of the step
     std::vector<Pair> scratchPairs;
     std::vector<Pair> scratchExits; // of the step, as updatePairs finds them
-    std::vector<uint64_t> scratchEnters, scratchStays;
+    std::vector<uint64_t> scratchEnters;
+    std::vector<std::pair<uint64_t, size_t>> scratchStays; // key and place in pairs
+    uint64_t pairsEdits = 0; // bumped whenever pairs is changed, so places in it stay good until then
 
     // The transforms the step looks at, so that it re-places only what moved. Rebuilt before the
     // next step whenever a collider or body comes or goes, an object in it is destroyed, or an
@@ -212,6 +220,9 @@ struct PhysicsWorld::Impl {
     void writeBack();
     void collectTouches();
     void updatePairs();
+    void mergeTouches(std::vector<Pair>& exits, std::vector<uint64_t>& enters,
+                      std::vector<std::pair<uint64_t, size_t>>& stays);
+    static bool stopsHearingStays(Collider& c);
     void dropPairsOf(Collider& c);
     Pair* findPair(uint64_t key);
     void sendExit(const Pair& p);

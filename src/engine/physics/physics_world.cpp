@@ -525,6 +525,7 @@ void PhysicsWorld::Impl::refreshCollider(Collider& c) {
     for (auto& p : pairs)
         if (p.a == &c || p.b == &c) keep.push_back(p);
     std::erase_if(pairs, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+    ++pairsEdits;
     removeCollider(c);
     addCollider(c);
     if (!c.link_.rec) { // the new fields make no shape: it has left the world
@@ -535,6 +536,7 @@ void PhysicsWorld::Impl::refreshCollider(Collider& c) {
     }
     pairs.insert(pairs.end(), keep.begin(), keep.end());
     std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    ++pairsEdits;
 }
 
 // Transform watch --------------------------------------------------------------------------------
@@ -728,34 +730,18 @@ PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::findPair(uint64_t key) {
 }
 
 void PhysicsWorld::Impl::updatePairs() {
-    scratchPairs.clear();
     // The lists keep their room from step to step; they are taken out while the hooks run.
     std::vector<Pair> exits;
-    std::vector<uint64_t> enters, stays;
+    std::vector<uint64_t> enters;
+    std::vector<std::pair<uint64_t, size_t>> stays;
     exits.swap(scratchExits);
     enters.swap(scratchEnters);
     stays.swap(scratchStays);
     exits.clear();
     enters.clear();
     stays.clear();
-    size_t i = 0, j = 0;
-    while (i < pairs.size() || j < touches.size()) {
-        if (j == touches.size() || (i < pairs.size() && pairs[i].key < touches[j].key)) {
-            exits.push_back(pairs[i]);
-            ++i;
-        } else if (i == pairs.size() || touches[j].key < pairs[i].key) {
-            const Touch& t = touches[j];
-            scratchPairs.push_back({t.key, t.a, t.b, t.trigger, false});
-            enters.push_back(t.key);
-            ++j;
-        } else {
-            scratchPairs.push_back(pairs[i]);
-            if (pairs[i].trigger && pairs[i].entered) stays.push_back(pairs[i].key);
-            ++i;
-            ++j;
-        }
-    }
-    pairs.swap(scratchPairs);
+    mergeTouches(exits, enters, stays);
+    const uint64_t edits = ++pairsEdits;
     stats.pairs = int(pairs.size());
 
     // Hooks may hide, show or destroy anything; each event re-checks that its pair still stands.
@@ -785,18 +771,56 @@ void PhysicsWorld::Impl::updatePairs() {
             if (findPair(key)) dispatchCollision(*b, *a, pt, -nB);
         }
     }
-    for (uint64_t key : stays) {
-        Pair* p = findPair(key);
+    // Until a hook changes the pairs, each stay still sits where the merge put it. A side nobody
+    // on which would hear the stay is passed over before the dispatch (it would send nothing).
+    for (const auto& [key, at] : stays) {
+        Pair* p = pairsEdits == edits ? &pairs[at] : findPair(key);
         if (!p || !p->entered) continue;
         Collider* a = p->a;
         Collider* b = p->b;
         const bool toB = p->heardB;
-        if (p->heardA) dispatchTrigger(1, *a, *b);
-        if (toB && findPair(key)) dispatchTrigger(1, *b, *a);
+        if (p->heardA && !stopsHearingStays(*a)) dispatchTrigger(1, *a, *b);
+        if (toB && (pairsEdits == edits || findPair(key)) && !stopsHearingStays(*b))
+            dispatchTrigger(1, *b, *a);
     }
     exits.swap(scratchExits);
     enters.swap(scratchEnters);
     stays.swap(scratchStays);
+}
+
+// The step's touches against the pairs of the step before: pairs that no longer touch go to
+// EXITS, new ones to ENTERS, entered trigger pairs that still touch to STAYS.
+void PhysicsWorld::Impl::mergeTouches(std::vector<Pair>& exits, std::vector<uint64_t>& enters,
+                                      std::vector<std::pair<uint64_t, size_t>>& stays) {
+    // Most steps touch exactly what the step before touched: the pairs stand as they are.
+    if (pairs.size() == touches.size()) {
+        size_t i = 0;
+        while (i < pairs.size() && pairs[i].key == touches[i].key) {
+            if (pairs[i].trigger && pairs[i].entered) stays.emplace_back(pairs[i].key, i);
+            ++i;
+        }
+        if (i == pairs.size()) return;
+        stays.clear();
+    }
+    scratchPairs.clear();
+    size_t i = 0, j = 0;
+    while (i < pairs.size() || j < touches.size()) {
+        if (j == touches.size() || (i < pairs.size() && pairs[i].key < touches[j].key)) {
+            exits.push_back(pairs[i]);
+            ++i;
+        } else if (i == pairs.size() || touches[j].key < pairs[i].key) {
+            const Touch& t = touches[j];
+            scratchPairs.push_back({t.key, t.a, t.b, t.trigger, false});
+            enters.push_back(t.key);
+            ++j;
+        } else {
+            if (pairs[i].trigger && pairs[i].entered) stays.emplace_back(pairs[i].key, scratchPairs.size());
+            scratchPairs.push_back(pairs[i]);
+            ++i;
+            ++j;
+        }
+    }
+    pairs.swap(scratchPairs);
 }
 
 void PhysicsWorld::Impl::sendExit(const Pair& p) {
@@ -812,6 +836,7 @@ void PhysicsWorld::Impl::dropPairsOf(Collider& c) {
         if (p.a == &c || p.b == &c) gone.push_back(p);
     if (gone.empty()) return;
     std::erase_if(pairs, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+    ++pairsEdits;
     stats.pairs = int(pairs.size());
     if (unloading) return; // the whole scene goes; nobody is left to hear it
     for (const Pair& p : gone)
@@ -869,7 +894,38 @@ bool anyHearsStay(const SceneObject* own, const SceneObject* carrier) {
     return false;
 }
 
+Handle lastComponent(const SceneObject* o) {
+    return o && !o->components().empty() ? o->components().back()->handle() : Handle{};
+}
+
+bool allStoppedHearingStays(const SceneObject* o) {
+    if (o)
+        for (const auto& b : o->components())
+            if (b->hearsTriggerStay()) return false;
+    return true;
+}
+
 } // namespace
+
+// Whether no behaviour on COLLIDER's object or on its carrier will ever hear onTriggerStay again,
+// so that a stay to it would send nothing. A behaviour that has stopped hearing stays stopped, and
+// a new component joins at the end of its object's list, so the answer is kept while the carrier
+// and the last component of both objects are the ones it was found with.
+bool PhysicsWorld::Impl::stopsHearingStays(Collider& collider) {
+    ColliderRec* r = collider.link_.rec;
+    if (!r) return false;
+    SceneObject* own = &collider.object();
+    if (r->deafAt == detail::carrierVersion && r->deafHierarchy == SceneObject::hierarchyVersion() &&
+        lastComponent(own) == r->deafOwnLast && lastComponent(r->carrier) == r->deafCarrierLast)
+        return true;
+    SceneObject* carrier = carrierOf(collider);
+    if (!allStoppedHearingStays(own) || !allStoppedHearingStays(carrier)) return false;
+    r->deafAt = detail::carrierVersion;
+    r->deafHierarchy = SceneObject::hierarchyVersion();
+    r->deafOwnLast = lastComponent(own);
+    r->deafCarrierLast = lastComponent(carrier);
+    return true;
+}
 
 void PhysicsWorld::Impl::dispatchTrigger(int kind, Collider& self, Collider& other) {
     if (kind == 1 && !anyHearsStay(&self.object(), carrierOf(self))) return;

@@ -250,6 +250,35 @@ TEST_F(PhysTrigger, ABodyAddedOrRemovedAboveAColliderChangesWhoHearsIt) {
     EXPECT_EQ(cartEar->enters, 1) << "and no longer once its body is gone";
 }
 
+// A pair in which no behaviour listens to stays is passed over without a look at its behaviours;
+// a listener that joins either side later, on the collider's object or on the object of the body
+// that carries it, still hears every stay from its first step on.
+TEST_F(PhysTrigger, AStayListenerAddedToAQuietPairHearsItsStays) {
+    struct EnterOnly : Behaviour {
+        int enters = 0;
+        void onTriggerEnter(Collider&) override { ++enters; }
+    };
+    SceneObject* cart = engine.createObject("Cart");
+    cart->transform.localPosition = {0, 0, 60};
+    SceneObject* bumper = sphere("Bumper", {0, 0, 0}, 0.25f);
+    bumper->setParent(cart, false);
+    body(cart, true);
+    SceneObject* gate = box("Gate", {0, 0, 60}, {2, 2, 2}, true);
+    auto* gateEar = gate->addComponent<EnterOnly>();
+    steps(5);
+    ASSERT_EQ(gateEar->enters, 1);
+    const std::vector<SceneObject*> sides = {gate, bumper, cart};
+    for (SceneObject* side : sides) {
+        SCOPED_TRACE(side->name);
+        auto* ear = side->addComponent<PhysListener>();
+        steps(3);
+        EXPECT_EQ(ear->stays, 3) << "a stay every step from the one after it joined";
+        engine.destroy(ear);
+        frames(1);
+        steps(3); // quiet again
+    }
+}
+
 // Queries ------------------------------------------------------------------------------------------
 
 namespace {
