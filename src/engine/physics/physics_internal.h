@@ -176,6 +176,11 @@ struct PhysicsWorld::Impl {
         Vec3 point, normalOnB;
     };
     std::vector<Touch> touches; // scratch of the step
+    // The step's touches in Bullet's order, their keys as of the step before, and the places that
+    // sorting those keys gave (kept while Bullet gives the same keys in the same order).
+    std::vector<Touch> rawTouches;
+    std::vector<uint64_t> rawKeys;
+    std::vector<uint32_t> touchOrder;
     std::vector<Pair> scratchPairs;
     std::vector<Pair> scratchExits; // of the step, as updatePairs finds them
     std::vector<uint64_t> scratchEnters;
@@ -219,6 +224,7 @@ struct PhysicsWorld::Impl {
     void syncBodyPose(detail::BodyRec& br);
     void writeBack();
     void collectTouches();
+    void sortTouches();
     void updatePairs();
     void mergeTouches(std::vector<Pair>& exits, std::vector<uint64_t>& enters,
                       std::vector<std::pair<uint64_t, size_t>>& stays);

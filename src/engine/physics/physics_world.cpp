@@ -691,6 +691,7 @@ void PhysicsWorld::Impl::writeBack() {
 }
 
 void PhysicsWorld::Impl::collectTouches() {
+    std::vector<Touch>& touches = rawTouches; // in Bullet's order here, sorted at the end
     touches.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -717,10 +718,34 @@ void PhysicsWorld::Impl::collectTouches() {
         }
         touches.push_back({pairKey(a, b), a, b, trigger, pt, nrm});
     }
-    std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
-    touches.erase(std::unique(touches.begin(), touches.end(),
-                              [](const Touch& x, const Touch& y) { return x.key == y.key; }),
-                  touches.end());
+    sortTouches();
+}
+
+// The touches by key, one per pair (the first of a key in sorted order). std::sort's moves
+// follow only from how the keys compare, so sorting the places by the same keys gives the same
+// order as sorting the touches; and the same keys in the same order give that order again, which
+// is what Bullet gives while the same pairs touch.
+void PhysicsWorld::Impl::sortTouches() {
+    const size_t n = rawTouches.size();
+    bool same = rawKeys.size() == n;
+    for (size_t i = 0; same && i < n; ++i)
+        same = rawKeys[i] == rawTouches[i].key;
+    if (!same) {
+        rawKeys.resize(n);
+        touchOrder.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            rawKeys[i] = rawTouches[i].key;
+            touchOrder[i] = uint32_t(i);
+        }
+        std::sort(touchOrder.begin(), touchOrder.end(),
+                  [&](uint32_t x, uint32_t y) { return rawKeys[x] < rawKeys[y]; });
+        touchOrder.erase(std::unique(touchOrder.begin(), touchOrder.end(),
+                                     [&](uint32_t x, uint32_t y) { return rawKeys[x] == rawKeys[y]; }),
+                         touchOrder.end());
+    }
+    touches.clear();
+    for (uint32_t i : touchOrder)
+        touches.push_back(rawTouches[i]);
 }
 
 PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::findPair(uint64_t key) {
