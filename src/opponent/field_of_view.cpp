@@ -114,8 +114,9 @@ void fieldOfView::DrawFieldOfView() {
     vertices.resize(rays + 1);
     triangles.resize(3 * (rays - 1));
     vertices[0] = hb::Vec3(0);
+    const hb::Mat4 toLocal = transform().worldToLocal(); // once, not per ray
     for (size_t i = 0; i < rays; ++i) {
-        vertices[i + 1] = transform().inverseTransformPoint(viewPoints[i]);
+        vertices[i + 1] = hb::Vec3(toLocal * hb::Vec4(viewPoints[i], 1));
         if (i + 1 < rays) {
             triangles[3 * i] = 0;
             triangles[3 * i + 1] = int(i) + 1;

@@ -37,7 +37,7 @@ struct NavSystem::Impl {
     std::vector<NavMeshVolume*> volumes;
     bool buildTried = false; // the surface's bake was attempted (success or not)
     NavStats stats;
-    static constexpr int kMaxAgents = 128;
+    static constexpr int kMaxAgents = 16;
     static constexpr int kMaxPathPolys = 256;
 
     // Snaps P to the nearest polygon within EXTENTS; 0 when none.

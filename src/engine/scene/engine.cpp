@@ -7,6 +7,7 @@
 #include "engine/scene/resolver.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace hb {
 namespace {
@@ -67,6 +68,7 @@ Engine::~Engine() {
     scheduler_.clear();
     tweens_.clear();
     moduleOrder_.clear();
+    moduleBySlot_.clear(); // a module's teardown looking another up goes to the map, as it always did
     modules_.clear();
     g_current = nullptr;
 }
@@ -76,6 +78,16 @@ Engine& Engine::current() {
 }
 Engine* Engine::currentOrNull() {
     return g_current;
+}
+
+int Engine::nextModuleSlot() {
+    static std::atomic<int> next{0};
+    return next++;
+}
+
+void Engine::cacheModule(int slot, Module* m) const {
+    if (size_t(slot) >= moduleBySlot_.size()) moduleBySlot_.resize(size_t(slot) + 1, nullptr);
+    moduleBySlot_[size_t(slot)] = m;
 }
 
 void Engine::addModule(std::type_index t, std::unique_ptr<Module> m) {

@@ -114,19 +114,29 @@ public:
     TweenManager& tweens() { return tweens_; }
 
     // Modules --------------------------------------------------------------------------------
+    // A module is made the first time it is asked for and lives as long as the engine. Each module
+    // type gets a small number on its first look-up anywhere, so a look-up is an index into a table
+    // (the frame asks for physics, navigation and input dozens of times).
     template <class M>
     M& module() {
+        if (Module* m = cachedModule(moduleSlot<M>())) return static_cast<M&>(*m);
         auto it = modules_.find(typeid(M));
-        if (it != modules_.end()) return static_cast<M&>(*it->second);
-        auto m = std::make_unique<M>();
-        M& ref = *m;
-        addModule(typeid(M), std::move(m));
-        return ref;
+        M* found = it != modules_.end() ? static_cast<M*>(it->second.get()) : nullptr;
+        if (!found) {
+            auto m = std::make_unique<M>();
+            found = m.get();
+            addModule(typeid(M), std::move(m));
+        }
+        cacheModule(moduleSlot<M>(), found);
+        return *found;
     }
     template <class M>
     M* findModule() const {
+        if (Module* m = cachedModule(moduleSlot<M>())) return static_cast<M*>(m);
         auto it = modules_.find(typeid(M));
-        return it == modules_.end() ? nullptr : static_cast<M*>(it->second.get());
+        if (it == modules_.end()) return nullptr;
+        cacheModule(moduleSlot<M>(), it->second.get());
+        return static_cast<M*>(it->second.get());
     }
 
     // Frame ----------------------------------------------------------------------------------
@@ -187,6 +197,18 @@ private:
     std::vector<std::shared_ptr<AsyncSceneLoad>> asyncLoads_;
     std::unordered_map<std::type_index, std::unique_ptr<Module>> modules_;
     std::vector<Module*> moduleOrder_;
+    mutable std::vector<Module*> moduleBySlot_; // by moduleSlot<M>(); null where not looked up yet
+
+    static int nextModuleSlot();
+    template <class M>
+    static int moduleSlot() {
+        static const int slot = nextModuleSlot();
+        return slot;
+    }
+    Module* cachedModule(int slot) const {
+        return size_t(slot) < moduleBySlot_.size() ? moduleBySlot_[size_t(slot)] : nullptr;
+    }
+    void cacheModule(int slot, Module* m) const;
     bool modulesUnsorted_ = false;
     bool quitRequested_ = false;
     bool quitHooksRan_ = false;
