@@ -124,6 +124,8 @@ struct PhysicsWorld::Impl {
     struct Dispatcher : btCollisionDispatcher {
         using btCollisionDispatcher::btCollisionDispatcher;
         uint64_t step = 0;
+        void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                       btDispatcher* d) override;
     };
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config};

@@ -36,6 +36,19 @@ float bulletDamping(float drag, float dt) {
     return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
 }
 
+Handle lastComponent(const SceneObject* o) {
+    return o && !o->components().empty() ? o->components().back()->handle() : Handle{};
+}
+
+// Whether COLLIDER was found deaf to stays (PhysicsWorld::Impl::stopsHearingStays) and nothing that
+// answer rests on has changed since.
+inline bool knownDeafToStays(const Collider& collider) {
+    const ColliderRec* r = collider.link_.rec;
+    return r && r->deafAt == detail::carrierVersion && r->deafHierarchy == SceneObject::hierarchyVersion() &&
+           lastComponent(&collider.object()) == r->deafOwnLast &&
+           lastComponent(r->carrier) == r->deafCarrierLast;
+}
+
 Quat objectRotation(const ColliderRec& r) {
     // The controller stays upright whatever its object's rotation.
     return r.controller ? Quat(1, 0, 0, 0) : r.collider->transform().rotation();
@@ -155,6 +168,20 @@ void PhysicsWorld::Impl::nearCallback(btBroadphasePair& pair, btCollisionDispatc
     const bool moved1 = movedSinceLastStep(pair.m_pProxy1, step); // both: each keeps its pose up to date
     if (pair.m_algorithm && !moved0 && !moved1) return;
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
+// Bullet's own walk over the pairs (the pair cache's walk with a callback object that calls the
+// near callback, pair by pair in the cache's order), without the two calls through pointers per pair.
+void PhysicsWorld::Impl::Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache,
+                                                               const btDispatcherInfo& info,
+                                                               btDispatcher* d) {
+    if (info.m_deterministicOverlappingPairs || getNearCallback() != &Impl::nearCallback) {
+        btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, d);
+        return;
+    }
+    btBroadphasePairArray& all = cache->getOverlappingPairArray();
+    for (int i = 0; i < all.size(); ++i)
+        nearCallback(all[i], *this, info);
 }
 
 template <class T>
@@ -804,8 +831,8 @@ void PhysicsWorld::Impl::updatePairs() {
         Collider* a = p->a;
         Collider* b = p->b;
         const bool toB = p->heardB;
-        if (p->heardA && !stopsHearingStays(*a)) dispatchTrigger(1, *a, *b);
-        if (toB && (pairsEdits == edits || findPair(key)) && !stopsHearingStays(*b))
+        if (p->heardA && !knownDeafToStays(*a) && !stopsHearingStays(*a)) dispatchTrigger(1, *a, *b);
+        if (toB && (pairsEdits == edits || findPair(key)) && !knownDeafToStays(*b) && !stopsHearingStays(*b))
             dispatchTrigger(1, *b, *a);
     }
     exits.swap(scratchExits);
@@ -919,10 +946,6 @@ bool anyHearsStay(const SceneObject* own, const SceneObject* carrier) {
     return false;
 }
 
-Handle lastComponent(const SceneObject* o) {
-    return o && !o->components().empty() ? o->components().back()->handle() : Handle{};
-}
-
 bool allStoppedHearingStays(const SceneObject* o) {
     if (o)
         for (const auto& b : o->components())
@@ -939,10 +962,8 @@ bool allStoppedHearingStays(const SceneObject* o) {
 bool PhysicsWorld::Impl::stopsHearingStays(Collider& collider) {
     ColliderRec* r = collider.link_.rec;
     if (!r) return false;
+    if (knownDeafToStays(collider)) return true;
     SceneObject* own = &collider.object();
-    if (r->deafAt == detail::carrierVersion && r->deafHierarchy == SceneObject::hierarchyVersion() &&
-        lastComponent(own) == r->deafOwnLast && lastComponent(r->carrier) == r->deafCarrierLast)
-        return true;
     SceneObject* carrier = carrierOf(collider);
     if (!allStoppedHearingStays(own) || !allStoppedHearingStays(carrier)) return false;
     r->deafAt = detail::carrierVersion;
