@@ -183,6 +183,11 @@ struct PhysicsWorld::Impl {
     std::vector<Touch> rawTouches;
     std::vector<uint64_t> rawKeys;
     std::vector<uint32_t> touchOrder;
+    // The step gives the keys of the step before, and the pairs stand as that step's merge left
+    // them with no enter in it: touches, pairs and stays are all as they were (see sortTouches).
+    bool touchesKept = false;
+    uint64_t editsAtMerge = UINT64_MAX;
+    bool mergeEntered = true;
     std::vector<Pair> scratchPairs;
     std::vector<Pair> scratchExits; // of the step, as updatePairs finds them
     std::vector<uint64_t> scratchEnters;

@@ -770,9 +770,14 @@ void PhysicsWorld::Impl::sortTouches() {
                                      [&](uint32_t x, uint32_t y) { return rawKeys[x] == rawKeys[y]; }),
                          touchOrder.end());
     }
-    touches.clear();
-    for (uint32_t i : touchOrder)
-        touches.push_back(rawTouches[i]);
+    // With the keys of the step before, and the pairs as that step's merge made them (exactly
+    // the touches' keys) with no enter since, this step has no enter either: the sorted touches'
+    // points are read only for enters, so the last sorted list (same keys) stands.
+    touchesKept = same && pairsEdits == editsAtMerge && !mergeEntered;
+    if (touchesKept) return;
+    touches.resize(touchOrder.size());
+    for (size_t i = 0; i < touchOrder.size(); ++i)
+        touches[i] = rawTouches[touchOrder[i]];
 }
 
 PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::findPair(uint64_t key) {
@@ -791,9 +796,13 @@ void PhysicsWorld::Impl::updatePairs() {
     stays.swap(scratchStays);
     exits.clear();
     enters.clear();
-    stays.clear();
-    mergeTouches(exits, enters, stays);
+    if (!touchesKept) { // else the stays of the step before stand: no pair or flag changed since
+        stays.clear();
+        mergeTouches(exits, enters, stays);
+    }
     const uint64_t edits = ++pairsEdits;
+    editsAtMerge = edits;
+    mergeEntered = !enters.empty();
     stats.pairs = int(pairs.size());
 
     // Hooks may hide, show or destroy anything; each event re-checks that its pair still stands.
