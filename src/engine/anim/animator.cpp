@@ -374,10 +374,20 @@ void Animator::step(float dt) {
     }
 }
 
+BlendShapes* Animator::blendShapes() {
+    const uint64_t now = SceneObject::componentsVersion();
+    if (shapesCache_.version != now) {
+        shapesCache_.shapes = object().getComponent<BlendShapes>();
+        shapesCache_.version = now;
+    }
+    return shapesCache_.shapes;
+}
+
 void Animator::applyPose() {
     if (!bound_ && ensureController()) bindBones();
-    out_ = pose_;
-    if (BlendShapes* shapes = object().getComponent<BlendShapes>())
+    const std::vector<BoneDelta>* out = &pose_;
+    if (BlendShapes* shapes = blendShapes()) {
+        out_ = pose_;
         shapes->forEachOffset([&](const std::string& path, const BoneDelta& d) {
             const int i = boneIndex(path);
             if (i >= 0) {
@@ -385,10 +395,13 @@ void Animator::applyPose() {
                 out_[i].addScaled(d, 1);
             }
         });
+        out = &out_;
+    }
     for (size_t i = 0; i < bones_.size(); ++i) {
-        SceneObject* o = bones_[i].object.get();
+        Bone& b = bones_[i];
+        SceneObject* o = b.object.get();
         if (!o) continue;
-        writeBone(o->transform, bones_[i].restPosition, bones_[i].restRotation, bones_[i].restScale, out_[i]);
+        writeBone(o->transform, b.restPosition, b.restRotation, b.restScale, (*out)[i]);
     }
 }
 

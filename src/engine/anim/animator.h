@@ -33,6 +33,8 @@
 
 namespace hb {
 
+class BlendShapes;
+
 class Animator : public Behaviour {
 public:
     std::string controller; // content name, e.g. "cat" for content/anim/cat.json
@@ -138,6 +140,7 @@ private:
     float stateSpeed(int s) const;
     void samplePose(int s, float t, float weight);
     void warnOnce(const std::string& key, const std::string& text);
+    BlendShapes* blendShapes();
 
     std::shared_ptr<const AnimatorController> ctrl_;
     bool ctrlTried_ = false;
@@ -158,6 +161,16 @@ private:
     std::vector<BoneDelta> pose_;              // blended pose offsets of the last step
     std::vector<BoneDelta> out_;               // pose + shapes, written to the bones
     std::unordered_set<std::string> warned_;
+    // The BlendShapes on this object, looked up again when any object's components change. A copy
+    // starts empty: it lives on another object.
+    struct ShapesCache {
+        BlendShapes* shapes = nullptr;
+        uint64_t version = 0; // components versions start at 1
+        ShapesCache() = default;
+        ShapesCache(const ShapesCache&) {}
+        ShapesCache& operator=(const ShapesCache&) { return *this; }
+    };
+    ShapesCache shapesCache_;
 };
 
 } // namespace hb

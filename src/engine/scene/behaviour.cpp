@@ -23,6 +23,7 @@ bool Behaviour::isActiveAndEnabled() const {
 void Behaviour::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (slot_ != UINT32_MAX) Engine::current().hookStateChanged(*this, on);
     if (!object_ || object_->staged_ || !object_->activeInHierarchy() || destroyRequested_) return;
     if (on && !enabledCalled_) {
         enabledCalled_ = true;

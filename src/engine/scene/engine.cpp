@@ -133,6 +133,7 @@ void Engine::unregisterBehaviour(Behaviour* b) {
         ++nullBehaviours_;
     }
     b->slot_ = UINT32_MAX;
+    hookStateChanged(*b, false);
     for (int h = 0; h < kHookCount; ++h) {
         auto& list = hookLists_[h];
         if (b->hookSlot_[h] < list.size() && list[b->hookSlot_[h]] == b) {
@@ -155,6 +156,7 @@ void Engine::compactBehaviours() {
             }
         list.resize(w);
         nullHookSlots_[h] = 0;
+        runnableStale_[h] = true; // the slots moved
     }
     if (nullBehaviours_ == 0) return;
     size_t w = 0;
@@ -167,27 +169,54 @@ void Engine::compactBehaviours() {
     nullBehaviours_ = 0;
 }
 
+void Engine::rebuildRunnable(Hook h) {
+    auto& run = runnable_[h];
+    const auto& list = hookLists_[h];
+    run.clear();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (const Behaviour* b = list[i]; b && mayRunHooks(*b)) run.push_back(uint32_t(i));
+    runnableStale_[h] = false;
+}
+
+template <Engine::Hook H>
+void Engine::callHookAt(uint32_t slot) {
+    auto& list = hookLists_[H];
+    Behaviour* b = list[slot];
+    if (!b || !mayRunHooks(*b)) return;
+    if constexpr (H == kFixedUpdate)
+        b->fixedUpdate();
+    else if constexpr (H == kUpdate)
+        b->update();
+    else
+        b->lateUpdate();
+    // Still there (so not freed by its own hook) and found empty: it leaves this walk.
+    if (list[slot] == b && (b->idleHooks_ & uint8_t(1u << H))) {
+        list[slot] = nullptr;
+        b->hookSlot_[H] = UINT32_MAX;
+        ++nullHookSlots_[H];
+        runnableStale_[H] = true;
+    }
+}
+
 template <Engine::Hook H>
 void Engine::runHook() {
-    // By index over the length at the start: hooks may add behaviours (they wait for their start)
-    // and destroy others (their slots turn null).
-    auto& list = hookLists_[H];
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = list[i];
-        if (!b || !b->started_ || b->destroyRequested_ || !b->enabled_ || !b->object_->activeInHierarchy_)
-            continue;
-        if constexpr (H == kFixedUpdate)
-            b->fixedUpdate();
-        else if constexpr (H == kUpdate)
-            b->update();
-        else
-            b->lateUpdate();
-        // Still there (so not freed by its own hook) and found empty: it leaves this walk.
-        if (list[i] == b && (b->idleHooks_ & uint8_t(1u << H))) {
-            list[i] = nullptr;
-            b->hookSlot_[H] = UINT32_MAX;
-            ++nullHookSlots_[H];
+    // In registration order over the slots filled at the start: hooks may add behaviours (they
+    // wait for their start) and destroy others (their slots turn null). Only the slots that could
+    // run at the start are visited, each checked again before its call; once a hook lets another
+    // behaviour of this list run (enables, shows or starts it), the rest of the walk goes over
+    // every slot, so a later one that now runs is not missed.
+    const size_t n = hookLists_[H].size();
+    if (runnableStale_[H]) rebuildRunnable(H);
+    const uint64_t gains = runnableGains_[H];
+    const std::vector<uint32_t>& run = runnable_[H];
+    const size_t runCount = run.size();
+    for (size_t k = 0; k < runCount; ++k) {
+        const uint32_t slot = run[k];
+        callHookAt<H>(slot);
+        if (runnableGains_[H] != gains) {
+            for (size_t i = slot + 1; i < n; ++i)
+                callHookAt<H>(uint32_t(i));
+            return;
         }
     }
 }
@@ -208,6 +237,7 @@ void Engine::runPendingStarts() {
             Behaviour* b = r.get();
             if (!b || b->started_ || b->destroyRequested_ || !b->isActiveAndEnabled()) continue;
             b->started_ = true;
+            hookStateChanged(*b, true);
             b->start();
         }
     }
@@ -347,6 +377,7 @@ void Engine::destroy(SceneObject* o, float delay) {
 void Engine::destroy(Behaviour* b) {
     if (!b || b->destroyRequested_) return;
     b->destroyRequested_ = true;
+    hookStateChanged(*b, false);
     destroyBehaviourQueue_.push_back(b);
 }
 
@@ -380,6 +411,7 @@ void Engine::destroyBehaviourNow(Behaviour* b) {
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == b) {
             list.erase(it);
+            ++SceneObject::componentsVersion_;
             break;
         }
 }
@@ -395,6 +427,7 @@ void Engine::destroyNow(SceneObject* o) {
         for (size_t i = 0; i < x->components_.size(); ++i) {
             Behaviour* b = x->components_[i].get();
             b->destroyRequested_ = true;
+            hookStateChanged(*b, false);
             if (b->enabledCalled_) {
                 b->enabledCalled_ = false;
                 b->onDisable();

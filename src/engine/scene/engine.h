@@ -171,6 +171,23 @@ private:
     enum Hook { kFixedUpdate, kUpdate, kLateUpdate, kHookCount };
     template <Hook H>
     void runHook();
+    template <Hook H>
+    void callHookAt(uint32_t slot);
+    void rebuildRunnable(Hook h);
+    // Whether B may run its per-frame hooks this walk: the check every walk makes before a call.
+    static bool mayRunHooks(const Behaviour& b) {
+        return b.started_ && !b.destroyRequested_ && b.enabled_ && b.object_->activeInHierarchy_;
+    }
+    // Called wherever B's started/enabled/active/destroyed state changes: its hooks' runnable lists
+    // are rebuilt at their next walk, and a walk under way learns (MAYRUN) that a later entry may
+    // have to run after all.
+    void hookStateChanged(const Behaviour& b, bool mayRun) {
+        for (int h = 0; h < kHookCount; ++h)
+            if (b.hookSlot_[h] != UINT32_MAX) {
+                runnableStale_[h] = true;
+                if (mayRun) ++runnableGains_[h];
+            }
+    }
     SceneObject* copySubtree(const SceneObject& src, RemapTable& table,
                              std::vector<std::pair<Behaviour*, const Behaviour*>>& comps);
 
@@ -185,6 +202,11 @@ private:
     // first call shows the hook is not overridden. Null slots compacted at frame end.
     std::vector<Behaviour*> hookLists_[kHookCount];
     size_t nullHookSlots_[kHookCount] = {};
+    // Per hook, the slots of hookLists_ whose behaviours could run when last looked at, in order:
+    // most of the scene (other levels, closed panels) is inactive, and the walk skips it this way.
+    std::vector<uint32_t> runnable_[kHookCount];
+    bool runnableStale_[kHookCount] = {true, true, true};
+    uint64_t runnableGains_[kHookCount] = {};
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Behaviour>> destroyBehaviourQueue_;

@@ -5,10 +5,19 @@
 
 namespace hb {
 
+namespace {
+// glm::angleAxis, without the sine and cosine of a zero angle (most Euler turns are about one
+// axis): sin(±0) is ±0 and cos(±0) is 1, so the quaternion is the same to the bit.
+Quat turnAbout(float radians, const Vec3& axis) {
+    const float half = radians * 0.5f;
+    if (half == 0) return Quat(1.0f, axis * half);
+    return glm::angleAxis(radians, axis);
+}
+} // namespace
+
 Quat quatFromEuler(const Vec3& d) {
     const Vec3 r = glm::radians(d);
-    return glm::angleAxis(r.y, Vec3(0, 1, 0)) * glm::angleAxis(r.x, Vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, Vec3(0, 0, 1));
+    return turnAbout(r.y, Vec3(0, 1, 0)) * turnAbout(r.x, Vec3(1, 0, 0)) * turnAbout(r.z, Vec3(0, 0, 1));
 }
 
 static float wrap360(float a) {

@@ -76,6 +76,7 @@ SceneObject::SceneObject() {
 SceneObject::~SceneObject() {
     // Children and components go first; their handles die with them.
     children_.clear();
+    if (!components_.empty()) ++componentsVersion_;
     components_.clear();
 }
 
@@ -83,6 +84,7 @@ Behaviour* SceneObject::attach(std::unique_ptr<Behaviour> b) {
     Behaviour* raw = b.get();
     raw->object_ = this;
     components_.push_back(std::move(b));
+    ++componentsVersion_;
     if (staged_) return raw;
     Engine& e = Engine::current();
     e.registerBehaviour(raw);
@@ -110,6 +112,8 @@ void SceneObject::refreshHierarchy(bool parentActive) {
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
         Engine& e = Engine::current();
+        for (auto& c : components_)
+            e.hookStateChanged(*c, now);
         // Iterate by index: hooks may add components.
         for (size_t i = 0; i < components_.size(); ++i) {
             Behaviour* b = components_[i].get();

@@ -121,6 +121,9 @@ public:
     // Changes whenever an object already built moves to another parent: whoever keeps chains of
     // parents (the physics world's transform watch) rebuilds them then.
     static uint64_t hierarchyVersion() { return hierarchyVersion_; }
+    // Changes whenever a component is added to or removed from any object (never 0): whoever
+    // keeps what a getComponent found looks again then.
+    static uint64_t componentsVersion() { return componentsVersion_; }
 
 private:
     friend class Engine;
@@ -144,6 +147,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Behaviour>> components_;
     static inline uint64_t hierarchyVersion_ = 0;
+    static inline uint64_t componentsVersion_ = 1;
 };
 
 } // namespace hb

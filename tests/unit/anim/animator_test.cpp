@@ -180,6 +180,30 @@ TEST_F(AnimatorTest, BlendShapesWeighBonesBesideThePose) {
     EXPECT_TRUE(log.contains("no blend shape with index 7"));
 }
 
+TEST_F(AnimatorTest, ShapesAddedOrRemovedLaterAndBonesTurnedByOthersAreRewrittenNextFrame) {
+    frames(1); // looked for shapes: none yet
+    BlendShapes* shapes = cat->addComponent<BlendShapes>();
+    Json set = parseJson(R"([{"name": "Squash", "bones": {"Body": {"scale": {"y": -0.5}}}}])").value.value();
+    shapes->setShapeSet(parseBlendShapeSet(set, "test"));
+    shapes->setBlendShapeWeight("Squash", 50);
+    frames(1);
+    EXPECT_NEAR(body->transform.localScale.y, 0.75f, 1e-5);
+    engine.destroy(shapes);
+    frames(2);
+    EXPECT_EQ(body->transform.localScale, Vec3(1));
+    // A held pose is written again every frame, bit for bit what its offsets give.
+    anim->setBool("Walking", true);
+    frames(40);
+    anim->setEnabled(false);
+    const Quat held = leg->transform.localRotation;
+    EXPECT_EQ(held, Quat(1, 0, 0, 0) * quatFromEuler({40, 0, 0}));
+    for (int i = 0; i < 2; ++i) {
+        leg->transform.localRotation = Quat(0, 0, 1, 0);
+        frames(1);
+        EXPECT_EQ(leg->transform.localRotation, held);
+    }
+}
+
 // The shipped controllers must read cleanly and reach their poses.
 TEST_F(EngineTest, ShippedControllersLoadWithEveryPoseAndDriveByTheirParameters) {
     setContentRoot(HB_CONTENT_DIR);
