@@ -360,7 +360,7 @@ bool GameplayHandler::playerControlsLive() const {
     if (const GameManager* g = gm(); g && g->gamePaused()) return false;
     const hb::SceneObject* canvasObject = PlayerCanvas.get();
     if (!canvasObject) return true; // nothing to follow: the level has no control canvas
-    const hb::Canvas* c = canvasObject->getComponent<hb::Canvas>();
+    const hb::Canvas* c = hb::Canvas::on(*canvasObject);
     return canvasObject->activeInHierarchy() && (!c || c->enabled());
 }
 

@@ -1,6 +1,7 @@
 #include "engine/physics/character_controller.h"
 
 #include "engine/log/log.h"
+#include "engine/physics/box_sweep.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
@@ -11,6 +12,7 @@
 namespace hb {
 
 using detail::ColliderRec;
+using detail::UprightCapsule;
 
 namespace {
 
@@ -81,92 +83,6 @@ struct SweepHit {
     Collider* collider = nullptr;
 };
 
-// The capsule as the sweeps see it, when it is one Bullet can be swept analytically: upright (Y
-// axis), RADIUS and HALFHEIGHT (of the straight part) without margins of its own beyond the radius.
-struct UprightCapsule {
-    bool ok = false;
-    float radius = 0, halfHeight = 0;
-};
-
-UprightCapsule uprightCapsule(const btConvexShape* shape) {
-    UprightCapsule out;
-    if (shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return out;
-    const auto* cap = static_cast<const btCapsuleShape*>(shape);
-    if (cap->getUpAxis() != 1) return out;
-    out.ok = true;
-    out.radius = cap->getRadius();
-    out.halfHeight = cap->getHalfHeight();
-    return out;
-}
-
-// An analytic sweep of an upright capsule against a box turned about the vertical axis only (the
-// walls, floors and furniture of a house), for the one case that is plain geometry: the capsule
-// meets a face of the box. Bullet's boxes are rounded by their collision margin and its capsule is
-// a segment grown by the radius, so the two meet where the ray from the capsule's centre enters the
-// box shrunk by the margin, grown by the segment's half length in Y and rounded by radius + margin.
-// Returns false when the answer is not that simple (an edge or corner is met first, the capsule
-// starts touching or inside, the box is tilted): Bullet's general sweep decides then. On true,
-// HIT says whether the box is met within the motion, and if so at which FRACTION of it, with the
-// face's outward NORMAL and the touching POINT on it (world space).
-bool sweepCapsuleFace(const UprightCapsule& cap, const btVector3& from, const btVector3& motion,
-                      const btCollisionObject& box, bool& hit, btScalar& fraction, btVector3& normal,
-                      btVector3& point) {
-    const btTransform& pose = box.getWorldTransform();
-    const btMatrix3x3& basis = pose.getBasis();
-    // Upright: the box's Y axis is the world's (a turn about Y only), within rounding.
-    if (std::fabs(basis[1][1] - 1) > 1e-6f || std::fabs(basis[0][1]) > 1e-6f ||
-        std::fabs(basis[2][1]) > 1e-6f)
-        return false;
-    const auto* shape = static_cast<const btBoxShape*>(box.getCollisionShape());
-    const btScalar m = shape->getMargin();
-    const btVector3 core = shape->getHalfExtentsWithoutMargin() + btVector3(0, cap.halfHeight, 0);
-    const btScalar grow = cap.radius + m;
-    const btVector3 o = basis.transpose() * (from - pose.getOrigin());
-    const btVector3 v = basis.transpose() * motion;
-    // The ray against the core box grown by GROW on every side (slabs).
-    btScalar tEnter = -BT_LARGE_FLOAT, tExit = BT_LARGE_FLOAT;
-    int axis = -1;
-    for (int i = 0; i < 3; ++i) {
-        const btScalar lo = -core[i] - grow, hi = core[i] + grow;
-        if (std::fabs(v[i]) < btScalar(1e-12)) {
-            if (o[i] < lo || o[i] > hi) {
-                hit = false;
-                return true;
-            }
-            continue;
-        }
-        btScalar t0 = (lo - o[i]) / v[i], t1 = (hi - o[i]) / v[i];
-        if (t0 > t1) std::swap(t0, t1);
-        if (t0 > tEnter) {
-            tEnter = t0;
-            axis = i;
-        }
-        tExit = std::min(tExit, t1);
-    }
-    if (axis < 0 || tEnter > tExit || tEnter > 1 || tExit < 0) {
-        hit = false;
-        return axis >= 0 || tEnter > tExit; // a motion along no axis at all is left to Bullet
-    }
-    // Starting against or inside the box: Bullet's sweep knows what to do with a contact.
-    if (tEnter <= 0) return false;
-    const btVector3 p = o + v * tEnter;
-    for (int i = 0; i < 3; ++i)
-        if (i != axis && std::fabs(p[i]) > core[i]) return false; // an edge or corner region
-    hit = true;
-    fraction = tEnter;
-    btVector3 n(0, 0, 0);
-    n[axis] = p[axis] > 0 ? 1 : -1;
-    // Where the capsule touches the face: below (or above) its centre, on the face's plane, within
-    // the face.
-    const btVector3 half = shape->getHalfExtentsWithMargin();
-    btVector3 onFace;
-    for (int i = 0; i < 3; ++i)
-        onFace[i] = i == axis ? n[i] * half[i] : std::clamp(p[i], -half[i], half[i]);
-    normal = basis * n;
-    point = pose(onFace);
-    return true;
-}
-
 // One move of the capsule: its centre walked through the world in three passes (up by the step
 // lift, along with collide-and-slide, down to land), and what it touched on the way.
 class CapsuleMove {
@@ -175,7 +91,7 @@ public:
         : w(w), self(self), shape(shape), skin(skin), cosLimit(cosLimit) {
         probe.setCollisionShape(shape);
         probe.setUserPointer(self);
-        capsule = uprightCapsule(shape);
+        capsule = detail::uprightCapsule(shape);
     }
 
     // Out of anything that moved into us since the last move (a box pushed against the character).
@@ -299,7 +215,7 @@ private:
                 bool hit = false;
                 btScalar fraction = 1;
                 btVector3 normal, point;
-                if (sweepCapsuleFace(capsule, from, along, *o, hit, fraction, normal, point)) {
+                if (detail::sweepCapsuleFace(capsule, from, along, *o, false, hit, fraction, normal, point)) {
                     // As Bullet reports a hit: only when nearer than the best so far.
                     if (hit && fraction < cb.m_closestHitFraction) {
                         btCollisionWorld::LocalConvexResult r(o, nullptr, normal, point, fraction);

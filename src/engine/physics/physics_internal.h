@@ -211,6 +211,9 @@ struct PhysicsWorld::Impl {
     // Reused query objects (no allocation per query).
     btSphereShape querySphere{0.5f};
     btCollisionObject queryObject;
+    // Tests: rays and sphere casts walk Bullet's broadphase in its own order and sweeps go through
+    // Bullet's narrow phase only, the reference the quicker paths are checked against.
+    bool referenceQueries = false;
 
     // Membership.
     void addCollider(Collider& c);

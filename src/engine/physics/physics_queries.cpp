@@ -1,6 +1,8 @@
 // Scene queries: rays, sphere sweeps, sphere overlaps, and the static triangles for the navmesh.
 #include "engine/physics/physics_internal.h"
 
+#include "engine/physics/box_sweep.h"
+
 #include "engine/scene/engine.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
@@ -176,63 +178,72 @@ bool rayShape(const btCollisionObject& o, const Vec3& origin, const Vec3& dir, f
     }
 }
 
-struct RayWalk : btBroadphaseRayCallback {
-    const PhysicsWorld::Impl* world = nullptr;
-    Vec3 origin{0}, dir{0};
-    uint32_t mask = 0;
-    QueryTriggers triggers = QueryTriggers::Ignore;
-    float best = 0;
-    const btCollisionObject* hit = nullptr;
-    Vec3 normal{0};
-    bool process(const btBroadphaseProxy* p) override {
-        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-        if (!world->passes(o, mask, triggers)) return true;
-        float t = 0;
-        Vec3 n(0);
-        if (rayShape(*o, origin, dir, best, t, n)) {
-            best = t;
-            hit = o;
-            normal = n;
+// A cast through the broadphase: the centre's ray (FROM, Bullet's inverse direction and signs,
+// LAMBDAMAX metres) and the cast shape's box about its centre (zero for a ray), which grows every
+// node's bounds as Bullet's sweep grows them.
+struct CastRay {
+    btVector3 from{0, 0, 0};
+    btVector3 inverse{0, 0, 0};
+    unsigned int signs[3] = {0, 0, 0};
+    btScalar lambdaMax = 0;
+    btVector3 shapeMin{0, 0, 0}, shapeMax{0, 0, 0};
+
+    // As Bullet sets up its ray and sweep callbacks.
+    CastRay(const btVector3& a, const btVector3& b) : from(a) {
+        const btVector3 along = b - a;
+        const btVector3 dir = along.fuzzyZero() ? btVector3(0, 0, 0) : along.normalized();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = inverse[i] < 0;
         }
-        return true;
+        lambdaMax = dir.dot(along);
     }
 };
 
-// Bullet's broadphase walk for a ray (both trees, each depth first in Bullet's own order), but
-// with the ray cut at the nearest hit found so far: a subtree whose bounds the ray only enters
-// beyond that hit cannot hold anything nearer. Shapes lie inside their bounds, so their hits are
-// never nearer than where the ray enters those; the millimetre of slack (and a little more far
-// out) covers rounding, so the shapes it passes on are exactly those that could not have become
-// the hit, and the hit is the one Bullet's own walk finds, ties included.
-void walkRay(const btDbvtBroadphase& bp, const btVector3& from, RayWalk& cb) {
+// Bullet's broadphase walk for a cast (both trees, each depth first in Bullet's own order), but
+// with the cast cut at NEAREST metres (the nearest hit so far, read again at every node): a
+// subtree whose grown bounds the centre's ray only enters beyond that hit cannot hold anything
+// nearer. A shape's hit is never nearer than where the ray enters its grown bounds (a sweep's
+// centre, even where Bullet's sweep stops short of a contact, is inside them: the bounds carry the
+// contact threshold); the millimetre of slack (and a little more far out) covers rounding, so the
+// shapes the walk passes on are exactly those that could not have become the hit, and the hit is
+// the one Bullet's own walk finds, ties included. VISIT(proxy) sees the leaves in Bullet's order.
+template <bool kGrown, class Visit>
+void walkCut(const btDbvtBroadphase& bp, const CastRay& ray, const btScalar& nearest, Visit visit) {
+    struct Leaf : btDbvt::ICollide {
+        Visit* visit = nullptr;
+        void Process(const btDbvtNode* n) override {
+            (*visit)(static_cast<const btBroadphaseProxy*>(n->data));
+        }
+    } leaf;
+    leaf.visit = &visit;
+    btAlignedObjectArray<const btDbvtNode*> deep;
+    unsigned int signs[3] = {ray.signs[0], ray.signs[1], ray.signs[2]}; // Bullet takes them writable
     const btDbvtNode* stack[128];
-    const btVector3 zero(0, 0, 0);
     for (const btDbvt* tree : {&bp.m_sets[0], &bp.m_sets[1]}) {
         if (!tree->m_root) continue;
         int depth = 0;
         stack[depth++] = tree->m_root;
         do {
             const btDbvtNode* node = stack[--depth];
-            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-            const btScalar reach = std::min(cb.m_lambda_max, cb.best + 1e-3f + cb.best * 1e-5f);
+            // Bullet's test: the ray against the node's bounds grown by the shape's box.
+            btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+            if constexpr (kGrown) {
+                bounds[0] -= ray.shapeMax;
+                bounds[1] -= ray.shapeMin;
+            }
             btScalar tmin = 1;
-            if (!btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0, reach)) continue;
+            const btScalar reach =
+                std::min(ray.lambdaMax, nearest + btScalar(1e-3) + nearest * btScalar(1e-5));
+            if (!btRayAabb2(ray.from, ray.inverse, signs, bounds, tmin, 0, reach)) continue;
             if (node->isleaf()) {
-                cb.process(static_cast<const btDbvtProxy*>(node->data));
+                visit(static_cast<const btBroadphaseProxy*>(node->data));
             } else if (depth + 2 <= int(std::size(stack))) {
                 stack[depth++] = node->childs[0];
                 stack[depth++] = node->childs[1];
             } else { // a tree this deep is not a house; let Bullet walk this part as it would
-                btAlignedObjectArray<const btDbvtNode*> deep;
-                struct Leaf : btDbvt::ICollide {
-                    RayWalk* cb;
-                    void Process(const btDbvtNode* n) override {
-                        cb->process(static_cast<const btDbvtProxy*>(n->data));
-                    }
-                } leaf;
-                leaf.cb = &cb;
-                tree->rayTestInternal(node, from, from, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
-                                      zero, zero, deep, leaf);
+                tree->rayTestInternal(node, ray.from, ray.from, ray.inverse, signs, ray.lambdaMax,
+                                      ray.shapeMin, ray.shapeMax, deep, leaf);
             }
         } while (depth);
     }
@@ -246,27 +257,38 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     if (!(len > 0) || !(maxDistance > 0) || !std::isfinite(len)) return false;
     maxDistance = std::min(maxDistance, kMaxQueryDistance);
     const Vec3 dir = direction / len;
-    const btVector3 from = toBt(origin);
-    RayWalk cb;
-    cb.world = impl_.get();
-    cb.origin = origin;
-    cb.dir = dir;
-    cb.mask = mask;
-    cb.triggers = triggers;
-    cb.best = maxDistance;
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+    CastRay ray(from, to);
+    // The ray as Bullet's own ray test sets it up from the unit direction.
     for (int i = 0; i < 3; ++i) {
-        cb.m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-        cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
+        ray.inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+        ray.signs[i] = ray.inverse[i] < 0;
     }
-    cb.m_lambda_max = maxDistance;
-    walkRay(impl_->broadphase, from, cb);
-    if (!cb.hit) return false;
+    ray.lambdaMax = maxDistance;
+    float best = maxDistance;
+    const btCollisionObject* nearest = nullptr;
+    Vec3 normal(0);
+    // Each hit no farther than the best so far replaces it: of equally near ones, the last.
+    auto visit = [&](const btBroadphaseProxy* p) {
+        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (!impl_->passes(o, mask, triggers)) return;
+        float t = 0;
+        Vec3 n(0);
+        if (rayShape(*o, origin, dir, best, t, n)) {
+            best = t;
+            nearest = o;
+            normal = n;
+        }
+    };
+    const btScalar uncut = BT_LARGE_FLOAT;
+    walkCut<false>(impl_->broadphase, ray, impl_->referenceQueries ? uncut : best, visit);
+    if (!nearest) return false;
     if (hit) {
-        const ColliderRec* r = recOf(cb.hit);
+        const ColliderRec* r = recOf(nearest);
         hit->collider = r ? r->collider : nullptr;
-        hit->point = origin + dir * cb.best;
-        hit->normal = cb.normal;
-        hit->distance = cb.best;
+        hit->point = origin + dir * best;
+        hit->normal = normal;
+        hit->distance = best;
     }
     return true;
 }
@@ -279,6 +301,9 @@ bool PhysicsWorld::linecast(const Vec3& from, const Vec3& to, RaycastHit* hit, u
     return raycast(from, d, len, hit, mask, triggers);
 }
 
+// Bullet's sweep, walked by walkCut (the same leaves in the same order, minus those beyond the
+// nearest hit so far) with Bullet's own per-leaf test, but for upright boxes the sphere plainly
+// passes by (box_sweep.h): those Bullet's test could not have hit either.
 bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                               RaycastHit* hit, uint32_t mask, QueryTriggers triggers) const {
     const float len = glm::length(direction);
@@ -292,7 +317,40 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
     a.setOrigin(toBt(origin));
     b.setOrigin(toBt(origin + dir * maxDistance));
     SweepCallback cb(a.getOrigin(), b.getOrigin(), *impl_, mask, triggers);
-    impl_->world.convexSweepTest(&sphere, a, b, cb);
+    if (impl_->referenceQueries) {
+        impl_->world.convexSweepTest(&sphere, a, b, cb);
+    } else {
+        // As convexSweepTest sets up its walk: the centre's ray and the sphere's box.
+        CastRay ray(a.getOrigin(), b.getOrigin());
+        btTransform still;
+        still.setIdentity();
+        sphere.calculateTemporalAabb(still, btVector3(0, 0, 0), btVector3(0, 0, 0), 1, ray.shapeMin,
+                                     ray.shapeMax);
+        const detail::UprightCapsule round = detail::uprightCapsule(&sphere);
+        const btVector3 motion = b.getOrigin() - a.getOrigin();
+        btScalar nearest = ray.lambdaMax;
+        auto visit = [&](const btBroadphaseProxy* p) {
+            auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+            if (!cb.needsCollision(o->getBroadphaseHandle())) return;
+            bool met = false;
+            btScalar f = 1;
+            btVector3 n, at;
+            if (round.ok && o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+                detail::sweepCapsuleFace(round, a.getOrigin(), motion, *o, true, met, f, n, at)) {
+                // As Bullet's test reports a hit: only when nearer than the best so far.
+                if (met && f < cb.m_closestHitFraction) {
+                    btCollisionWorld::LocalConvexResult r(o, nullptr, n, at, f);
+                    cb.addSingleResult(r, true);
+                    nearest = cb.m_closestHitFraction * ray.lambdaMax;
+                }
+                return;
+            }
+            btCollisionWorld::objectQuerySingle(&sphere, a, b, o, o->getCollisionShape(),
+                                                o->getWorldTransform(), cb, 0);
+            nearest = cb.m_closestHitFraction * ray.lambdaMax;
+        };
+        walkCut<true>(impl_->broadphase, ray, nearest, visit);
+    }
     if (!cb.hasHit()) return false;
     if (hit) {
         const ColliderRec* r = recOf(cb.m_hitCollisionObject);

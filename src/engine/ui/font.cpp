@@ -29,6 +29,7 @@ struct GlyphCache::Face {
 namespace {
 constexpr int kStartSize = 1024;
 constexpr int kMaxSize = 4096;
+uint64_t g_lastGeneration = 0; // shared by every cache, so two caches never hand out the same one
 uint64_t glyphKey(bool bold, int px, char32_t cp) {
     return (uint64_t(cp) << 16) | (uint64_t(px) << 1) | uint64_t(bold);
 }
@@ -55,6 +56,7 @@ void GlyphCache::resetAtlas(int size) {
     // or draws none in its first frames, does not pay for clearing 4 MB at start.
     atlas_.rgba.clear();
     ++atlas_.version;
+    generation_ = ++g_lastGeneration;
     shelfX_ = shelfY_ = 1;
     shelfH_ = 0;
 }

@@ -56,6 +56,10 @@ public:
     float measure(bool bold, int px, std::string_view text);
 
     const CpuImage& atlas() const { return atlas_; }
+    // Changes whenever the glyphs made so far are dropped (new font paths, the atlas rebuilt
+    // larger), and differs between caches: a measurement taken with the same generation reads the
+    // same advances and makes no glyph.
+    uint64_t generation() const { return generation_; }
     // Applies a pending clear-and-grow.
     void beginFrame();
     size_t glyphCount() const { return glyphs_.size(); }
@@ -77,6 +81,7 @@ private:
     CpuImage atlas_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     bool growPending_ = false;
+    uint64_t generation_ = 0;
 };
 
 // Decodes UTF-8; malformed bytes become U+FFFD.

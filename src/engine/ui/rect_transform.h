@@ -20,6 +20,9 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/math.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace hb {
 
 class Canvas;
@@ -42,6 +45,45 @@ struct UiFrame {
     Vec2 toScreen(Vec2 p) const { return p * scale + offset; }
     Rect screen() const;
 };
+
+class RectTransform;
+
+namespace detail {
+
+// Counts the canvases or rects (TAG) made, copied and destroyed, so a lookup kept between frames
+// knows when the components it found may have changed. Held as a member of each.
+template <class Tag>
+struct UiComponentMark {
+    static inline uint64_t version = 1;
+    UiComponentMark() { ++version; }
+    UiComponentMark(const UiComponentMark&) { ++version; }
+    UiComponentMark& operator=(const UiComponentMark&) { return *this; }
+    ~UiComponentMark() { ++version; }
+};
+
+// The objects from a rect's object up to its scene root with the first rect and canvas on each:
+// what layout and liveness read besides field values. Kept while no object has changed parent,
+// no canvas or rect was made or destroyed and every object on the way has the components it had.
+// A copy starts empty (it is of another object).
+struct UiChain {
+    struct Level {
+        const SceneObject* object = nullptr;
+        size_t components = 0;
+        RectTransform* rect = nullptr;
+        Canvas* canvas = nullptr;
+    };
+    std::vector<Level> levels;    // [0] is the rect's own object
+    size_t rootCanvas = SIZE_MAX; // index of the outermost level with a canvas
+    uint64_t hierarchy = 0, canvases = 0, rects = 0;
+
+    UiChain() = default;
+    UiChain(const UiChain&) {}
+    UiChain& operator=(const UiChain&) { return *this; }
+    // The chain of O, found again when what it holds may have changed.
+    const UiChain& of(const SceneObject& o);
+};
+
+} // namespace detail
 
 class RectTransform : public Behaviour {
 public:
@@ -66,6 +108,16 @@ public:
     static Vec2 uiScreenSize();
 
     void SetAnchoredPosition(float x, float y) { anchoredPosition = {x, y}; }
+
+    // The first RectTransform on O, as O.getComponent finds it, without searching the components
+    // each time it is asked.
+    static RectTransform* on(const SceneObject& o);
+    // The canvases and rects from this object up to its root (see detail::UiChain).
+    const detail::UiChain& chain() const { return chain_.of(object()); }
+
+private:
+    detail::UiComponentMark<RectTransform> mark_;
+    mutable detail::UiChain chain_;
 };
 
 // Layout frame of an object (the rect of its nearest RectTransform, else its canvas), for a
@@ -88,6 +140,20 @@ public:
     static Canvas* rootOf(const SceneObject& o);
     // True when every Canvas from O up to the root is enabled and O is shown.
     static bool isLive(const SceneObject& o);
+    // The first Canvas on O, as O.getComponent finds it, without searching the components each
+    // time it is asked.
+    static Canvas* on(const SceneObject& o);
+
+private:
+    float computeScaleFactor(Vec2 screen) const;
+    detail::UiComponentMark<Canvas> mark_;
+    // scaleFactor's last answer and what it was worked out from.
+    struct Scale {
+        bool known = false;
+        Vec2 screen{0}, reference{0};
+        float match = 0, factor = 1;
+    };
+    mutable Scale scale_;
 };
 
 } // namespace hb

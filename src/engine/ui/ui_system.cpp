@@ -305,22 +305,24 @@ void UiSystem::beginFrame(float dt) {
     glyphs_.beginFrame();
     dropDeadCaptures();
     dispatchSamples();
-    std::erase_if(frameSteps_, [](const Ref<Behaviour>& r) { return !r.isValid(); });
-    const auto steps = frameSteps_;
-    for (const Ref<Behaviour>& r : steps)
-        if (Behaviour* b = r.get(); b && b->isActiveAndEnabled())
-            if (auto* s = dynamic_cast<UiFrameStep*>(b)) s->uiFrame(dt, Canvas::isLive(b->object()));
+    std::erase_if(frameSteps_, [](const FrameStep& f) { return !f.behaviour.isValid(); });
+    stepsNow_ = frameSteps_;
+    for (const FrameStep& f : stepsNow_)
+        if (Behaviour* b = f.behaviour.get(); b && b->isActiveAndEnabled() && f.step)
+            f.step->uiFrame(dt, Canvas::isLive(b->object()));
 }
 
 void UiSystem::addFrameStep(Behaviour* b) {
     if (!b) return;
     const Ref<Behaviour> r(b);
-    if (std::find(frameSteps_.begin(), frameSteps_.end(), r) == frameSteps_.end()) frameSteps_.push_back(r);
+    for (const FrameStep& f : frameSteps_)
+        if (f.behaviour == r) return;
+    frameSteps_.push_back({r, dynamic_cast<UiFrameStep*>(b)});
 }
 
 void UiSystem::removeFrameStep(Behaviour* b) {
     const Ref<Behaviour> r(b);
-    std::erase(frameSteps_, r);
+    std::erase_if(frameSteps_, [&](const FrameStep& f) { return f.behaviour == r; });
 }
 
 void UiSystem::buildDrawList(int width, int height, UiDrawList& out) {

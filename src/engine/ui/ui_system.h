@@ -96,9 +96,16 @@ private:
     PointerEvent event(int64_t id, const Capture& c, Vec2 pos) const;
     void dropDeadCaptures();
 
+    // A touch control's step, with its step interface found when it was added.
+    struct FrameStep {
+        Ref<Behaviour> behaviour;
+        UiFrameStep* step = nullptr;
+    };
+
     Vec2 screen_{1920, 1080};
     std::unordered_map<int64_t, Capture> captures_;
-    std::vector<Ref<Behaviour>> frameSteps_;
+    std::vector<FrameStep> frameSteps_;
+    std::vector<FrameStep> stepsNow_; // the frame's copy, walked while steps come and go
     std::vector<UiElement> scratch_;
     GlyphCache glyphs_;
 };

@@ -396,6 +396,18 @@ void Text::paint(UiPaint& p) const {
 }
 
 float Text::preferredHeight(GlyphCache& g, float width) const {
+    Measured& k = measured_;
+    // Compared by value (NaN never matches, so it is measured again): content, scripts and code
+    // all write these fields directly.
+    if (k.glyphs == g.generation() && k.fontSize == fontSize && k.bold == bold && k.wrap == wrap &&
+        k.lineSpacing == lineSpacing && k.width == width && k.text == text)
+        return k.height;
+    const float h = measureHeight(g, width);
+    k = {g.generation(), text, fontSize, bold, wrap, lineSpacing, width, h};
+    return h;
+}
+
+float Text::measureHeight(GlyphCache& g, float width) const {
     if (text.empty() || !g.available(bold)) return 0;
     const int px = std::clamp(fontSize, 1, 512);
     const FontMetrics m = g.metrics(bold, px);
@@ -412,7 +424,7 @@ float Text::preferredHeight(GlyphCache& g, float width) const {
 
 void FitToText::lateUpdate() {
     Text* t = text.get();
-    RectTransform* rt = object().getComponent<RectTransform>();
+    RectTransform* rt = RectTransform::on(object());
     UiSystem* ui = findUi();
     if (!t || !rt || !ui) return;
     const float width = uiFrameOf(t->object(), ui->screenSize()).local.size().x;

@@ -252,8 +252,20 @@ public:
     void SetText(std::string t) { text = std::move(t); }
     void paint(UiPaint& p) const override;
     // Height in reference pixels of the text laid out WIDTH reference pixels wide; 0 without a
-    // font or a text.
+    // font or a text. A fitted card asks every frame: the last answer is kept and given again
+    // while the text, its font settings, WIDTH and the glyph cache's generation are as they were.
     float preferredHeight(GlyphCache& glyphs, float width) const;
+
+private:
+    float measureHeight(GlyphCache& glyphs, float width) const;
+    struct Measured {
+        uint64_t glyphs = 0; // GlyphCache::generation(); 0: nothing measured yet
+        std::string text;
+        int fontSize = 0;
+        bool bold = false, wrap = false;
+        float lineSpacing = 0, width = 0, height = 0;
+    };
+    mutable Measured measured_;
 };
 
 // Sizes its object's rect to a text: each frame the rect's height (sizeDelta.y) becomes the
