@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace hb {
@@ -82,6 +83,11 @@ struct ColliderRec {
     SceneObject* carrier = nullptr;
     uint64_t carrierAt = UINT64_MAX;
     uint64_t carrierHierarchy = UINT64_MAX;
+    // No behaviour on its object or its carrier hears onTriggerStay any more, as of these carrier
+    // versions and these last components of the two objects (see stopsHearingStays).
+    uint64_t deafAt = UINT64_MAX;
+    uint64_t deafHierarchy = UINT64_MAX;
+    Handle deafOwnLast, deafCarrierLast;
 
     btCollisionObject* object() const;
     bool isDynamic() const; // the shape of a non-kinematic body
@@ -118,17 +124,29 @@ struct PhysicsWorld::Impl {
     struct Dispatcher : btCollisionDispatcher {
         using btCollisionDispatcher::btCollisionDispatcher;
         uint64_t step = 0;
+        void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                       btDispatcher* d) override;
     };
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    // Bullet's world, with the kinematic bodies' velocity save skipped where it would give
-    // what it gave last time.
+    // Bullet's world, with the kinematic bodies' velocity save and the bounds refresh of objects
+    // that did not move skipped where they would give what they gave last time.
     struct World : btDiscreteDynamicsWorld {
         using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
         Impl* impl = nullptr;
         void saveKinematicState(btScalar dt) override;
+        void updateAabbs() override;
+        // What the bounds refresh last gave each object, by its place in Bullet's list.
+        struct KeptBounds {
+            int proxy = -1; // the broadphase entry's unique id (new with every add)
+            const btCollisionShape* shape = nullptr;
+            btTransform pose;
+            btVector3 min, max;
+            btScalar threshold = 0;
+        };
+        std::vector<KeptBounds> keptBounds;
     };
     World world{&dispatcher, &broadphase, &solver, &config};
     struct Filter : btOverlapFilterCallback {
@@ -160,9 +178,21 @@ struct PhysicsWorld::Impl {
         Vec3 point, normalOnB;
     };
     std::vector<Touch> touches; // scratch of the step
+    // The step's touches in Bullet's order, their keys as of the step before, and the places that
+    // sorting those keys gave (kept while Bullet gives the same keys in the same order).
+    std::vector<Touch> rawTouches;
+    std::vector<uint64_t> rawKeys;
+    std::vector<uint32_t> touchOrder;
+    // The step gives the keys of the step before, and the pairs stand as that step's merge left
+    // them with no enter in it: touches, pairs and stays are all as they were (see sortTouches).
+    bool touchesKept = false;
+    uint64_t editsAtMerge = UINT64_MAX;
+    bool mergeEntered = true;
     std::vector<Pair> scratchPairs;
     std::vector<Pair> scratchExits; // of the step, as updatePairs finds them
-    std::vector<uint64_t> scratchEnters, scratchStays;
+    std::vector<uint64_t> scratchEnters;
+    std::vector<std::pair<uint64_t, size_t>> scratchStays; // key and place in pairs
+    uint64_t pairsEdits = 0; // bumped whenever pairs is changed, so places in it stay good until then
 
     // The transforms the step looks at, so that it re-places only what moved. Rebuilt before the
     // next step whenever a collider or body comes or goes, an object in it is destroyed, or an
@@ -204,7 +234,11 @@ struct PhysicsWorld::Impl {
     void syncBodyPose(detail::BodyRec& br);
     void writeBack();
     void collectTouches();
+    void sortTouches();
     void updatePairs();
+    void mergeTouches(std::vector<Pair>& exits, std::vector<uint64_t>& enters,
+                      std::vector<std::pair<uint64_t, size_t>>& stays);
+    static bool stopsHearingStays(Collider& c);
     void dropPairsOf(Collider& c);
     Pair* findPair(uint64_t key);
     void sendExit(const Pair& p);

@@ -36,6 +36,19 @@ float bulletDamping(float drag, float dt) {
     return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
 }
 
+Handle lastComponent(const SceneObject* o) {
+    return o && !o->components().empty() ? o->components().back()->handle() : Handle{};
+}
+
+// Whether COLLIDER was found deaf to stays (PhysicsWorld::Impl::stopsHearingStays) and nothing that
+// answer rests on has changed since.
+inline bool knownDeafToStays(const Collider& collider) {
+    const ColliderRec* r = collider.link_.rec;
+    return r && r->deafAt == detail::carrierVersion && r->deafHierarchy == SceneObject::hierarchyVersion() &&
+           lastComponent(&collider.object()) == r->deafOwnLast &&
+           lastComponent(r->carrier) == r->deafCarrierLast;
+}
+
 Quat objectRotation(const ColliderRec& r) {
     // The controller stays upright whatever its object's rotation.
     return r.controller ? Quat(1, 0, 0, 0) : r.collider->transform().rotation();
@@ -157,6 +170,20 @@ void PhysicsWorld::Impl::nearCallback(btBroadphasePair& pair, btCollisionDispatc
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
 }
 
+// Bullet's own walk over the pairs (the pair cache's walk with a callback object that calls the
+// near callback, pair by pair in the cache's order), without the two calls through pointers per pair.
+void PhysicsWorld::Impl::Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache,
+                                                               const btDispatcherInfo& info,
+                                                               btDispatcher* d) {
+    if (info.m_deterministicOverlappingPairs || getNearCallback() != &Impl::nearCallback) {
+        btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, d);
+        return;
+    }
+    btBroadphasePairArray& all = cache->getOverlappingPairArray();
+    for (int i = 0; i < all.size(); ++i)
+        nearCallback(all[i], *this, info);
+}
+
 template <class T>
 static bool sameBytes(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
@@ -189,6 +216,54 @@ void PhysicsWorld::Impl::World::saveKinematicState(btScalar dt) {
         br.keptAngular = rb.getAngularVelocity();
         br.keptDt = dt;
         br.keptStill = sameBytes(before, br.keptPose);
+    }
+}
+
+// Bullet refreshes the bounds of every awake object each step, and kinematic objects (door
+// leaves, the characters' parts) never sleep, though most of them stand still. For one that
+// stands where it stood at its last refresh, with the same shape, the refresh would give the
+// bounds its broadphase entry already has; the broadphase then only files the entry under the
+// current stage, so that it stays in the tree of moving entries (its tree node already holds
+// the bounds, so nothing is re-inserted and no pair is looked for). That filing is all that is
+// done here, in the same order, so the broadphase ends up exactly as after Bullet's own walk.
+// Dynamic bodies and anything changed since always take Bullet's refresh.
+void PhysicsWorld::Impl::World::updateAabbs() {
+    auto& bp = static_cast<btDbvtBroadphase&>(*getBroadphase());
+    const int n = m_collisionObjects.size();
+    if (keptBounds.size() < size_t(n)) keptBounds.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+        KeptBounds& k = keptBounds[size_t(i)];
+        if (o->isStaticOrKinematicObject() && k.proxy == proxy->m_uniqueId &&
+            k.shape == o->getCollisionShape() && k.threshold == gContactBreakingThreshold &&
+            proxy->stage != btDbvtBroadphase::STAGECOUNT && sameBytes(k.pose, o->getWorldTransform()) &&
+            sameBytes(k.min, proxy->m_aabbMin) && sameBytes(k.max, proxy->m_aabbMax) &&
+            proxy->leaf->volume.Contain(btDbvtVolume::FromMM(k.min, k.max))) {
+            // What btDbvtBroadphase::setAabb does with bounds its tree node contains.
+            ++bp.m_updates_call;
+            btDbvtProxy*& from = bp.m_stageRoots[proxy->stage];
+            if (proxy->links[0])
+                proxy->links[0]->links[1] = proxy->links[1];
+            else
+                from = proxy->links[1];
+            if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+            btDbvtProxy*& to = bp.m_stageRoots[bp.m_stageCurrent];
+            proxy->stage = bp.m_stageCurrent;
+            proxy->links[0] = nullptr;
+            proxy->links[1] = to;
+            if (to) to->links[0] = proxy;
+            to = proxy;
+            continue;
+        }
+        updateSingleAabb(o);
+        k.proxy = proxy->m_uniqueId;
+        k.shape = o->getCollisionShape();
+        k.threshold = gContactBreakingThreshold;
+        k.pose = o->getWorldTransform();
+        k.min = proxy->m_aabbMin;
+        k.max = proxy->m_aabbMax;
     }
 }
 
@@ -477,6 +552,7 @@ void PhysicsWorld::Impl::refreshCollider(Collider& c) {
     for (auto& p : pairs)
         if (p.a == &c || p.b == &c) keep.push_back(p);
     std::erase_if(pairs, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+    ++pairsEdits;
     removeCollider(c);
     addCollider(c);
     if (!c.link_.rec) { // the new fields make no shape: it has left the world
@@ -487,6 +563,7 @@ void PhysicsWorld::Impl::refreshCollider(Collider& c) {
     }
     pairs.insert(pairs.end(), keep.begin(), keep.end());
     std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    ++pairsEdits;
 }
 
 // Transform watch --------------------------------------------------------------------------------
@@ -641,6 +718,7 @@ void PhysicsWorld::Impl::writeBack() {
 }
 
 void PhysicsWorld::Impl::collectTouches() {
+    std::vector<Touch>& touches = rawTouches; // in Bullet's order here, sorted at the end
     touches.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -667,10 +745,39 @@ void PhysicsWorld::Impl::collectTouches() {
         }
         touches.push_back({pairKey(a, b), a, b, trigger, pt, nrm});
     }
-    std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
-    touches.erase(std::unique(touches.begin(), touches.end(),
-                              [](const Touch& x, const Touch& y) { return x.key == y.key; }),
-                  touches.end());
+    sortTouches();
+}
+
+// The touches by key, one per pair (the first of a key in sorted order). std::sort's moves
+// follow only from how the keys compare, so sorting the places by the same keys gives the same
+// order as sorting the touches; and the same keys in the same order give that order again, which
+// is what Bullet gives while the same pairs touch.
+void PhysicsWorld::Impl::sortTouches() {
+    const size_t n = rawTouches.size();
+    bool same = rawKeys.size() == n;
+    for (size_t i = 0; same && i < n; ++i)
+        same = rawKeys[i] == rawTouches[i].key;
+    if (!same) {
+        rawKeys.resize(n);
+        touchOrder.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            rawKeys[i] = rawTouches[i].key;
+            touchOrder[i] = uint32_t(i);
+        }
+        std::sort(touchOrder.begin(), touchOrder.end(),
+                  [&](uint32_t x, uint32_t y) { return rawKeys[x] < rawKeys[y]; });
+        touchOrder.erase(std::unique(touchOrder.begin(), touchOrder.end(),
+                                     [&](uint32_t x, uint32_t y) { return rawKeys[x] == rawKeys[y]; }),
+                         touchOrder.end());
+    }
+    // With the keys of the step before, and the pairs as that step's merge made them (exactly
+    // the touches' keys) with no enter since, this step has no enter either: the sorted touches'
+    // points are read only for enters, so the last sorted list (same keys) stands.
+    touchesKept = same && pairsEdits == editsAtMerge && !mergeEntered;
+    if (touchesKept) return;
+    touches.resize(touchOrder.size());
+    for (size_t i = 0; i < touchOrder.size(); ++i)
+        touches[i] = rawTouches[touchOrder[i]];
 }
 
 PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::findPair(uint64_t key) {
@@ -680,34 +787,22 @@ PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::findPair(uint64_t key) {
 }
 
 void PhysicsWorld::Impl::updatePairs() {
-    scratchPairs.clear();
     // The lists keep their room from step to step; they are taken out while the hooks run.
     std::vector<Pair> exits;
-    std::vector<uint64_t> enters, stays;
+    std::vector<uint64_t> enters;
+    std::vector<std::pair<uint64_t, size_t>> stays;
     exits.swap(scratchExits);
     enters.swap(scratchEnters);
     stays.swap(scratchStays);
     exits.clear();
     enters.clear();
-    stays.clear();
-    size_t i = 0, j = 0;
-    while (i < pairs.size() || j < touches.size()) {
-        if (j == touches.size() || (i < pairs.size() && pairs[i].key < touches[j].key)) {
-            exits.push_back(pairs[i]);
-            ++i;
-        } else if (i == pairs.size() || touches[j].key < pairs[i].key) {
-            const Touch& t = touches[j];
-            scratchPairs.push_back({t.key, t.a, t.b, t.trigger, false});
-            enters.push_back(t.key);
-            ++j;
-        } else {
-            scratchPairs.push_back(pairs[i]);
-            if (pairs[i].trigger && pairs[i].entered) stays.push_back(pairs[i].key);
-            ++i;
-            ++j;
-        }
+    if (!touchesKept) { // else the stays of the step before stand: no pair or flag changed since
+        stays.clear();
+        mergeTouches(exits, enters, stays);
     }
-    pairs.swap(scratchPairs);
+    const uint64_t edits = ++pairsEdits;
+    editsAtMerge = edits;
+    mergeEntered = !enters.empty();
     stats.pairs = int(pairs.size());
 
     // Hooks may hide, show or destroy anything; each event re-checks that its pair still stands.
@@ -737,18 +832,56 @@ void PhysicsWorld::Impl::updatePairs() {
             if (findPair(key)) dispatchCollision(*b, *a, pt, -nB);
         }
     }
-    for (uint64_t key : stays) {
-        Pair* p = findPair(key);
+    // Until a hook changes the pairs, each stay still sits where the merge put it. A side nobody
+    // on which would hear the stay is passed over before the dispatch (it would send nothing).
+    for (const auto& [key, at] : stays) {
+        Pair* p = pairsEdits == edits ? &pairs[at] : findPair(key);
         if (!p || !p->entered) continue;
         Collider* a = p->a;
         Collider* b = p->b;
         const bool toB = p->heardB;
-        if (p->heardA) dispatchTrigger(1, *a, *b);
-        if (toB && findPair(key)) dispatchTrigger(1, *b, *a);
+        if (p->heardA && !knownDeafToStays(*a) && !stopsHearingStays(*a)) dispatchTrigger(1, *a, *b);
+        if (toB && (pairsEdits == edits || findPair(key)) && !knownDeafToStays(*b) && !stopsHearingStays(*b))
+            dispatchTrigger(1, *b, *a);
     }
     exits.swap(scratchExits);
     enters.swap(scratchEnters);
     stays.swap(scratchStays);
+}
+
+// The step's touches against the pairs of the step before: pairs that no longer touch go to
+// EXITS, new ones to ENTERS, entered trigger pairs that still touch to STAYS.
+void PhysicsWorld::Impl::mergeTouches(std::vector<Pair>& exits, std::vector<uint64_t>& enters,
+                                      std::vector<std::pair<uint64_t, size_t>>& stays) {
+    // Most steps touch exactly what the step before touched: the pairs stand as they are.
+    if (pairs.size() == touches.size()) {
+        size_t i = 0;
+        while (i < pairs.size() && pairs[i].key == touches[i].key) {
+            if (pairs[i].trigger && pairs[i].entered) stays.emplace_back(pairs[i].key, i);
+            ++i;
+        }
+        if (i == pairs.size()) return;
+        stays.clear();
+    }
+    scratchPairs.clear();
+    size_t i = 0, j = 0;
+    while (i < pairs.size() || j < touches.size()) {
+        if (j == touches.size() || (i < pairs.size() && pairs[i].key < touches[j].key)) {
+            exits.push_back(pairs[i]);
+            ++i;
+        } else if (i == pairs.size() || touches[j].key < pairs[i].key) {
+            const Touch& t = touches[j];
+            scratchPairs.push_back({t.key, t.a, t.b, t.trigger, false});
+            enters.push_back(t.key);
+            ++j;
+        } else {
+            if (pairs[i].trigger && pairs[i].entered) stays.emplace_back(pairs[i].key, scratchPairs.size());
+            scratchPairs.push_back(pairs[i]);
+            ++i;
+            ++j;
+        }
+    }
+    pairs.swap(scratchPairs);
 }
 
 void PhysicsWorld::Impl::sendExit(const Pair& p) {
@@ -764,6 +897,7 @@ void PhysicsWorld::Impl::dropPairsOf(Collider& c) {
         if (p.a == &c || p.b == &c) gone.push_back(p);
     if (gone.empty()) return;
     std::erase_if(pairs, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+    ++pairsEdits;
     stats.pairs = int(pairs.size());
     if (unloading) return; // the whole scene goes; nobody is left to hear it
     for (const Pair& p : gone)
@@ -821,7 +955,32 @@ bool anyHearsStay(const SceneObject* own, const SceneObject* carrier) {
     return false;
 }
 
+bool allStoppedHearingStays(const SceneObject* o) {
+    if (o)
+        for (const auto& b : o->components())
+            if (b->hearsTriggerStay()) return false;
+    return true;
+}
+
 } // namespace
+
+// Whether no behaviour on COLLIDER's object or on its carrier will ever hear onTriggerStay again,
+// so that a stay to it would send nothing. A behaviour that has stopped hearing stays stopped, and
+// a new component joins at the end of its object's list, so the answer is kept while the carrier
+// and the last component of both objects are the ones it was found with.
+bool PhysicsWorld::Impl::stopsHearingStays(Collider& collider) {
+    ColliderRec* r = collider.link_.rec;
+    if (!r) return false;
+    if (knownDeafToStays(collider)) return true;
+    SceneObject* own = &collider.object();
+    SceneObject* carrier = carrierOf(collider);
+    if (!allStoppedHearingStays(own) || !allStoppedHearingStays(carrier)) return false;
+    r->deafAt = detail::carrierVersion;
+    r->deafHierarchy = SceneObject::hierarchyVersion();
+    r->deafOwnLast = lastComponent(own);
+    r->deafCarrierLast = lastComponent(carrier);
+    return true;
+}
 
 void PhysicsWorld::Impl::dispatchTrigger(int kind, Collider& self, Collider& other) {
     if (kind == 1 && !anyHearsStay(&self.object(), carrierOf(self))) return;

@@ -250,6 +250,72 @@ TEST_F(PhysTrigger, ABodyAddedOrRemovedAboveAColliderChangesWhoHearsIt) {
     EXPECT_EQ(cartEar->enters, 1) << "and no longer once its body is gone";
 }
 
+// A pair in which no behaviour listens to stays is passed over without a look at its behaviours;
+// a listener that joins either side later, on the collider's object or on the object of the body
+// that carries it, still hears every stay from its first step on.
+TEST_F(PhysTrigger, AStayListenerAddedToAQuietPairHearsItsStays) {
+    struct EnterOnly : Behaviour {
+        int enters = 0;
+        void onTriggerEnter(Collider&) override { ++enters; }
+    };
+    SceneObject* cart = engine.createObject("Cart");
+    cart->transform.localPosition = {0, 0, 60};
+    SceneObject* bumper = sphere("Bumper", {0, 0, 0}, 0.25f);
+    bumper->setParent(cart, false);
+    body(cart, true);
+    SceneObject* gate = box("Gate", {0, 0, 60}, {2, 2, 2}, true);
+    auto* gateEar = gate->addComponent<EnterOnly>();
+    steps(5);
+    ASSERT_EQ(gateEar->enters, 1);
+    const std::vector<SceneObject*> sides = {gate, bumper, cart};
+    for (SceneObject* side : sides) {
+        SCOPED_TRACE(side->name);
+        auto* ear = side->addComponent<PhysListener>();
+        steps(3);
+        EXPECT_EQ(ear->stays, 3) << "a stay every step from the one after it joined";
+        engine.destroy(ear);
+        frames(1);
+        steps(3); // quiet again
+    }
+}
+
+// A stay hook that hides one side of another pair in the middle of the step's stays: that pair
+// ends at once, the pairs after it in the walk still hear their stay that step, and nothing is
+// heard twice or left out in the steps that follow, when the pairs stand still again.
+TEST_F(PhysTrigger, AStayHookThatEndsAnotherPairLeavesTheOtherStaysInStep) {
+    struct Bouncer : Behaviour {
+        SceneObject* target = nullptr;
+        int stays = 0, exits = 0;
+        void onTriggerStay(Collider&) override {
+            if (++stays == 7 && target) target->setActive(false);
+        }
+        void onTriggerExit(Collider&) override { ++exits; }
+    };
+    SceneObject* zone = box("Door", {0, 0, 80}, {3, 3, 3}, true);
+    auto* bouncer = zone->addComponent<Bouncer>();
+    std::vector<SceneObject*> balls;
+    std::vector<PhysListener*> ears;
+    for (int i = 0; i < 3; ++i) {
+        balls.push_back(sphere("Guest" + std::to_string(i), {float(i) - 1, 0, 80}, 0.2f));
+        body(balls.back(), true);
+        ears.push_back(balls.back()->addComponent<PhysListener>());
+    }
+    bouncer->target = balls[0];
+    steps(4); // the enters, then stays; the hook fires at the first stay of the fourth step
+    EXPECT_EQ(bouncer->exits, 1) << "the hidden guest's pair ended at once";
+    EXPECT_EQ(ears[0]->stays, 2);
+    EXPECT_EQ(ears[1]->stays, 3) << "the pairs after it still heard that step's stay";
+    EXPECT_EQ(ears[2]->stays, 3);
+    steps(5);
+    EXPECT_EQ(ears[1]->stays, 8) << "one stay a step, none lost or doubled after the change";
+    EXPECT_EQ(ears[2]->stays, 8);
+    EXPECT_EQ(bouncer->stays, 9 + 2 * 5);
+    balls[0]->setActive(true);
+    steps(2);
+    EXPECT_EQ(ears[0]->enters, 2);
+    EXPECT_EQ(ears[1]->stays, 10);
+}
+
 // Queries ------------------------------------------------------------------------------------------
 
 namespace {
