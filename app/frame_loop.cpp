@@ -6,6 +6,7 @@
 #include "engine/app/application.h"
 #include "engine/content/content.h"
 #include "engine/log/log.h"
+#include "engine/net/http.h"
 #include "engine/render/renderer.h"
 #include "engine/scenario/scenario.h"
 #include "engine/scene/engine.h"
@@ -101,6 +102,9 @@ private:
 } // namespace
 
 int runGame(const Options& opts) {
+    // The boot scene fetches the ad configuration within a few milliseconds of start: have
+    // libcurl's set-up done beside the engine's own start instead of inside that fetch.
+    httpPrepare();
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     Random::seed(opts.seed);

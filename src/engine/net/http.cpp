@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <thread>
 
 namespace hb {
 
@@ -49,8 +50,24 @@ bool splitUrl(const std::string& url, UrlParts& out) {
 CURLcode globalInit() {
     static std::once_flag once;
     static CURLcode result = CURLE_OK;
+    // A call while httpPrepare()'s thread runs this waits for it here.
     std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
     return result;
+}
+
+// The thread httpPrepare() starts; joined by the first request or at exit, whichever comes first.
+struct Preparer {
+    std::mutex m;
+    std::thread t;
+    void join() {
+        std::lock_guard lock(m);
+        if (t.joinable()) t.join();
+    }
+    ~Preparer() { join(); }
+};
+Preparer& preparer() {
+    static Preparer p;
+    return p;
 }
 
 struct Sink {
@@ -104,6 +121,7 @@ HttpResult perform(const Request& rq) {
                       fmt::format("scheme '{}' is not allowed (http, https only)", parts.scheme));
     if (timeoutMs <= 0)
         return failed(rq.method, parts.safe, fmt::format("time-out must be positive, got {} ms", timeoutMs));
+    preparer().join();
     if (const CURLcode rc = globalInit(); rc != CURLE_OK)
         return failed(rq.method, parts.safe, fmt::format("curl unavailable: {}", curl_easy_strerror(rc)));
 
@@ -183,6 +201,12 @@ HttpResult perform(const Request& rq) {
 std::string httpLogSafeUrl(const std::string& url) {
     UrlParts parts;
     return splitUrl(url, parts) ? parts.safe : "<bad url>";
+}
+
+void httpPrepare() {
+    Preparer& p = preparer();
+    std::lock_guard lock(p.m);
+    if (!p.t.joinable()) p.t = std::thread([] { globalInit(); });
 }
 
 HttpResult httpGet(const std::string& url, int timeoutMs) {

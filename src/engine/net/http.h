@@ -26,6 +26,11 @@ struct HttpResult {
     std::string error; // empty when ok; otherwise what failed, e.g. "HTTP 404" or a time-out
 };
 
+// Starts libcurl's one-time set-up (TLS libraries, their configuration: about a millisecond) on a
+// worker thread, so that a first request made soon after start-up finds it done or under way
+// instead of doing it all then. Optional; the first request does the set-up itself otherwise.
+void httpPrepare();
+
 // Fetch URL. TIMEOUTMS (milliseconds, > 0) bounds both connecting and the whole transfer.
 // Never throws; every failure is reported in the result and as one warning line.
 HttpResult httpGet(const std::string& url, int timeoutMs);
