@@ -201,13 +201,13 @@ struct CastRay {
 };
 
 // Bullet's broadphase walk for a cast (both trees, each depth first in Bullet's own order), but
-// with the cast cut at REACH() metres, the nearest hit so far: a subtree whose grown bounds the
-// centre's ray only enters beyond that hit cannot hold anything nearer. A shape's hit is never
-// nearer than where the ray enters its grown bounds (a sweep's centre, even where Bullet's sweep
-// stops short of a contact, is inside them: the bounds carry the contact threshold); REACH's slack
-// covers rounding, so the shapes the walk passes on are exactly those that could not have become
-// the hit, and the hit is the one Bullet's own walk finds, ties included. VISIT(proxy) sees the
-// leaves in Bullet's order.
+// with the cast cut at NEAREST metres (the nearest hit so far, read again at every node): a
+// subtree whose grown bounds the centre's ray only enters beyond that hit cannot hold anything
+// nearer. A shape's hit is never nearer than where the ray enters its grown bounds (a sweep's
+// centre, even where Bullet's sweep stops short of a contact, is inside them: the bounds carry the
+// contact threshold); the millimetre of slack (and a little more far out) covers rounding, so the
+// shapes the walk passes on are exactly those that could not have become the hit, and the hit is
+// the one Bullet's own walk finds, ties included. VISIT(proxy) sees the leaves in Bullet's order.
 template <bool kGrown, class Visit>
 void walkCut(const btDbvtBroadphase& bp, const CastRay& ray, const btScalar& nearest, Visit visit) {
     struct Leaf : btDbvt::ICollide {
