@@ -104,7 +104,7 @@ private:
 int runGame(const Options& opts) {
     // The boot scene fetches the ad configuration within a few milliseconds of start: have
     // libcurl's set-up done beside the engine's own start instead of inside that fetch.
-    httpPrepare();
+    HttpPreparation curlReady;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     Random::seed(opts.seed);

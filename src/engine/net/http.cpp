@@ -50,12 +50,12 @@ bool splitUrl(const std::string& url, UrlParts& out) {
 CURLcode globalInit() {
     static std::once_flag once;
     static CURLcode result = CURLE_OK;
-    // A call while httpPrepare()'s thread runs this waits for it here.
+    // A call while HttpPreparation's thread runs this waits for it here.
     std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
     return result;
 }
 
-// The thread httpPrepare() starts; joined by the first request or at exit, whichever comes first.
+// The thread HttpPreparation starts; joined by the first request or when the preparation ends.
 struct Preparer {
     std::mutex m;
     std::thread t;
@@ -203,10 +203,14 @@ std::string httpLogSafeUrl(const std::string& url) {
     return splitUrl(url, parts) ? parts.safe : "<bad url>";
 }
 
-void httpPrepare() {
+HttpPreparation::HttpPreparation() {
     Preparer& p = preparer();
     std::lock_guard lock(p.m);
     if (!p.t.joinable()) p.t = std::thread([] { globalInit(); });
+}
+
+HttpPreparation::~HttpPreparation() {
+    preparer().join();
 }
 
 HttpResult httpGet(const std::string& url, int timeoutMs) {

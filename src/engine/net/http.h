@@ -28,8 +28,19 @@ struct HttpResult {
 
 // Starts libcurl's one-time set-up (TLS libraries, their configuration: about a millisecond) on a
 // worker thread, so that a first request made soon after start-up finds it done or under way
-// instead of doing it all then. Optional; the first request does the set-up itself otherwise.
-void httpPrepare();
+// instead of doing it all then; the set-up is waited for when this goes out of scope, so a caller
+// that returns before any request does not leave it running into the process's exit (where the
+// TLS library's exit handlers would meet it half done). Optional: without it the first request
+// does the set-up itself.
+//
+//   int runGame() { HttpPreparation curlReady; ... }
+class HttpPreparation {
+public:
+    HttpPreparation();
+    ~HttpPreparation();
+    HttpPreparation(const HttpPreparation&) = delete;
+    HttpPreparation& operator=(const HttpPreparation&) = delete;
+};
 
 // Fetch URL. TIMEOUTMS (milliseconds, > 0) bounds both connecting and the whole transfer.
 // Never throws; every failure is reported in the result and as one warning line.
