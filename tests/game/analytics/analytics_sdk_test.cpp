@@ -251,6 +251,10 @@ TEST_F(AnalyticsSdkTest, AFullOutboxDropsTheOldestWithOneWarning) {
     EXPECT_EQ(s.status().dropped, 3u);
     EXPECT_EQ(log.count("holds its limit of 5 events"), 1);
 
+    // A request the sender made before the oldest were dropped may still be on its way; on a busy
+    // machine the collector can read it after coming back up and take the dropped events after all.
+    // Every request started from here on carries only what the outbox holds.
+    ASSERT_TRUE(eventually([&] { return !s.status().requestInFlight; }));
     server.setDown(false);
     ASSERT_TRUE(s.waitUntilDelivered(10s));
     EXPECT_EQ(server.texts(), numbered(4, 8));
