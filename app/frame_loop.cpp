@@ -68,7 +68,7 @@ public:
             played_ = {};
             return;
         }
-        if (played_.scene != scene_) played_ = {scene_};
+        played_.scene = scene_;
         ++played_.frames;
         played_.gameSeconds += dt;
         played_.wall += wall;

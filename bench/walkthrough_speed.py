@@ -16,7 +16,6 @@ Prints a Markdown table: game seconds, whole run (wall), played (frames, wall, C
 """
 import os
 import re
-import resource
 import shutil
 import subprocess
 import sys
@@ -28,21 +27,18 @@ LEVELS = os.path.join(ROOT, "tests", "levels")
 
 
 def run(binary, level, script, data, navcache=None):
-    """One headless run: (wall s, CPU s of the child, stdout)."""
+    """One headless run: (wall s, what it printed)."""
     shutil.rmtree(data, ignore_errors=True)
     os.makedirs(data)
     if navcache:
         shutil.copytree(navcache, os.path.join(data, "navcache"))
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     p = subprocess.run([binary, "--headless", "--data-dir", data, "--level", level, "--script", script],
                        capture_output=True, text=True)
     wall = time.perf_counter() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if p.returncode != 0:
         sys.exit(f"{script} (level {level}) failed, exit {p.returncode}:\n{p.stderr[-2000:]}")
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return wall, cpu, p.stdout + p.stderr
+    return wall, p.stdout + p.stderr
 
 
 def main():
@@ -79,7 +75,7 @@ def main():
                 f.write(line + "\n")
         walls, played, game = [], [], None
         for _ in range(runs):
-            w, _, out = run(binary, level, timed, data, navcache)
+            w, out = run(binary, level, timed, data, navcache)
             walls.append(w)
             t = re.findall(r'"time":\s*([0-9.]+)', out)
             if t:

@@ -55,7 +55,8 @@ CURLcode globalInit() {
     return result;
 }
 
-// The thread HttpPreparation starts; joined by the first request or when the preparation ends.
+// The thread HttpPreparation starts; joined by the first request or when the preparation ends,
+// always before the process exits (where the TLS library's exit handlers would meet it).
 struct Preparer {
     std::mutex m;
     std::thread t;
@@ -63,7 +64,6 @@ struct Preparer {
         std::lock_guard lock(m);
         if (t.joinable()) t.join();
     }
-    ~Preparer() { join(); }
 };
 Preparer& preparer() {
     static Preparer p;
