@@ -66,7 +66,7 @@ void closePrefs();
 // with its store still untaken, it waits for the thread and closes that store, so no thread is
 // left running. Optional: without it prefs() opens the store itself. Main thread only, like prefs().
 //
-//   int runGame() { ...; StorePreparation storeReady; engine.loadSceneImmediate(boot); ... }
+//   int runGame() { /* command line and script accepted */ StorePreparation storeReady; Engine engine; ... }
 class StorePreparation {
 public:
     StorePreparation();
