@@ -14,6 +14,7 @@
 #include "engine/content/content.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
@@ -22,7 +23,6 @@
 #include "engine/scene/engine.h"
 
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -135,13 +135,13 @@ void BM_Frame(benchmark::State& state) {
         e.tick(1.0f / 60);
         win->swap();
     }
-    glFinish();
+    hb::gl.Finish();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         win->pollEvents({});
         e.tick(1.0f / 60);
         win->swap();
-        glFinish(); // llvmpipe renders on flush; count the whole frame
+        hb::gl.Finish(); // llvmpipe renders on flush; count the whole frame
     }
     const double ns =
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() /
@@ -195,7 +195,7 @@ void BM_FrameInterleaved(benchmark::State& state) {
         win->pollEvents({});
         e.tick(1.0f / 60);
         win->swap();
-        glFinish();
+        hb::gl.Finish();
         return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     };
     for (int i = 0; i < 4; ++i)

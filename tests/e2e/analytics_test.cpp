@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,14 +84,20 @@ TEST(Analytics, WithACollectorTheEventsReachItToo) {
     auto r = runGame({"--headless", "--data-dir", d.path(), "--level", "0:2", "--analytics", collector.url(),
                       "--script", d.write("win.scenario", winThenReplay())});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    // What the run could not send before it quit waits in the outbox for the next run.
-    std::vector<std::string> taken = collector.texts();
+    // What the run could not send before it quit waits in the outbox for the next run. A batch
+    // the collector took while the quitting run gave up waiting for its answer is in both places:
+    // delivery is at least once, and the event's id is what tells a repeat.
+    std::vector<nlohmann::json> taken = collector.events();
     std::istringstream outbox(slurp(d.path() + "/analytics/outbox.jsonl"));
     for (std::string line; std::getline(outbox, line);)
-        taken.push_back(nlohmann::json::parse(line)["progression"].back().get<std::string>());
+        taken.push_back(nlohmann::json::parse(line));
     std::vector<std::string> levels;
-    for (const std::string& t : taken)
-        if (t.starts_with("GameplayStart") || t.starts_with("Level3")) levels.push_back(t);
+    std::set<std::string> ids;
+    for (const nlohmann::json& e : taken) {
+        const std::string t = e["progression"].back().get<std::string>();
+        if (!t.starts_with("GameplayStart") && !t.starts_with("Level3")) continue;
+        if (ids.insert(e["id"].get<std::string>()).second) levels.push_back(t);
+    }
     EXPECT_EQ(levels, (std::vector<std::string>{"GameplayStartWithLevel3", "Level3Completed",
                                                 "GameplayStartWithLevel3"}));
     EXPECT_TRUE(r.err.find("and to the collector http://127.0.0.1:") != std::string::npos) << r.err;

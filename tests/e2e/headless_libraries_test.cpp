@@ -29,13 +29,15 @@ std::string loaderReportOfAHeadlessFrame(const std::string& dataDir, int& exitCo
 
 } // namespace
 
-// SDL and everything it pulls in (sound servers, X11, Wayland) cost start-up time on every run;
-// a run without a window, sound device or controller has no use for them.
-TEST(HeadlessStart, NeverMapsTheSdlLibrary) {
+// SDL and everything it pulls in (sound servers, X11, Wayland), and a GL library or loader, cost
+// start-up time on every run; a run without a window, sound device or controller has no use for
+// them.
+TEST(HeadlessStart, NeverMapsTheSdlOrAGlLibrary) {
     e2e::TempDir data;
     int code = -1;
     const std::string report = loaderReportOfAHeadlessFrame(data.path(), code);
     EXPECT_EQ(code, 0);
     ASSERT_NE(report.find("file=libc.so.6"), std::string::npos) << "the loader did not report:\n" << report;
-    EXPECT_EQ(report.find("libSDL2"), std::string::npos) << report;
+    for (const char* library : {"libSDL2", "libGL", "libEGL", "libepoxy"})
+        EXPECT_EQ(report.find(library), std::string::npos) << library << " was mapped:\n" << report;
 }

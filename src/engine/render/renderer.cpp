@@ -5,6 +5,7 @@
 #include "engine/render/ambient_occlusion.h"
 #include "engine/render/camera.h"
 #include "engine/render/frustum.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_blend_shapes.h"
 #include "engine/render/mesh_renderer.h"
@@ -15,7 +16,6 @@
 #include "engine/render/window.h"
 #include "engine/scene/engine.h"
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -31,16 +31,16 @@ namespace hb {
 namespace {
 
 GLuint compileShader(GLenum kind, const char* src, const char* name) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
+    GLuint s = gl.CreateShader(kind);
+    gl.ShaderSource(s, 1, &src, nullptr);
+    gl.CompileShader(s);
     GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
         char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        gl.GetShaderInfoLog(s, sizeof log, nullptr, log);
         logError("Renderer: shader '{}' does not compile: {}", name, log);
-        glDeleteShader(s);
+        gl.DeleteShader(s);
         return 0;
     }
     return s;
@@ -49,23 +49,23 @@ GLuint compileShader(GLenum kind, const char* src, const char* name) {
 GLuint linkProgram(const char* vs, const char* fs, const char* name) {
     GLuint v = compileShader(GL_VERTEX_SHADER, vs, name), f = compileShader(GL_FRAGMENT_SHADER, fs, name);
     if (!v || !f) {
-        if (v) glDeleteShader(v);
-        if (f) glDeleteShader(f);
+        if (v) gl.DeleteShader(v);
+        if (f) gl.DeleteShader(f);
         return 0;
     }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
+    GLuint p = gl.CreateProgram();
+    gl.AttachShader(p, v);
+    gl.AttachShader(p, f);
+    gl.LinkProgram(p);
+    gl.DeleteShader(v);
+    gl.DeleteShader(f);
     GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    gl.GetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        gl.GetProgramInfoLog(p, sizeof log, nullptr, log);
         logError("Renderer: shader '{}' does not link: {}", name, log);
-        glDeleteProgram(p);
+        gl.DeleteProgram(p);
         return 0;
     }
     return p;
@@ -92,10 +92,10 @@ struct Target {
 };
 
 void freeTarget(Target& t) {
-    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-    if (t.tex) glDeleteTextures(1, &t.tex);
-    if (t.colorRb) glDeleteRenderbuffers(1, &t.colorRb);
-    if (t.depthRb) glDeleteRenderbuffers(1, &t.depthRb);
+    if (t.fbo) gl.DeleteFramebuffers(1, &t.fbo);
+    if (t.tex) gl.DeleteTextures(1, &t.tex);
+    if (t.colorRb) gl.DeleteRenderbuffers(1, &t.colorRb);
+    if (t.depthRb) gl.DeleteRenderbuffers(1, &t.depthRb);
     t = {};
 }
 
@@ -104,33 +104,33 @@ Target makeTarget(int w, int h, int samples, bool depth) {
     Target t;
     t.w = w;
     t.h = h;
-    glGenFramebuffers(1, &t.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    gl.GenFramebuffers(1, &t.fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     if (samples > 1) {
-        glGenRenderbuffers(1, &t.colorRb);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.colorRb);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colorRb);
+        gl.GenRenderbuffers(1, &t.colorRb);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, t.colorRb);
+        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colorRb);
     } else {
-        glGenTextures(1, &t.tex);
-        glBindTexture(GL_TEXTURE_2D, t.tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.tex, 0);
+        gl.GenTextures(1, &t.tex);
+        gl.BindTexture(GL_TEXTURE_2D, t.tex);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.tex, 0);
     }
     if (depth) {
-        glGenRenderbuffers(1, &t.depthRb);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.depthRb);
+        gl.GenRenderbuffers(1, &t.depthRb);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, t.depthRb);
         if (samples > 1)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
         else
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depthRb);
+            gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depthRb);
     }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         logError("Renderer: a {}x{} render target is incomplete", w, h);
     return t;
 }
@@ -169,7 +169,7 @@ LitProgram linkLit(bool fade) {
     LitProgram p;
     p.id = linkProgram(shaders::kLitVertex, fs.c_str(), fade ? "lit (fading)" : "lit");
     if (!p.id) return p;
-    auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+    auto loc = [&](const char* n) { return gl.GetUniformLocation(p.id, n); };
     p.viewProj = loc("uViewProj");
     p.lightViewProj = loc("uLightViewProj");
     p.shadows = loc("uShadows");
@@ -269,40 +269,40 @@ struct Renderer::Gl {
 namespace {
 
 void deleteMesh(GpuMesh& g) {
-    if (g.vao) glDeleteVertexArrays(1, &g.vao);
-    if (g.vbo) glDeleteBuffers(1, &g.vbo);
-    if (g.ibo) glDeleteBuffers(1, &g.ibo);
+    if (g.vao) gl.DeleteVertexArrays(1, &g.vao);
+    if (g.vbo) gl.DeleteBuffers(1, &g.vbo);
+    if (g.ibo) gl.DeleteBuffers(1, &g.ibo);
     g = {};
 }
 
 GpuMesh uploadMesh(const std::vector<Vertex>& verts, const std::vector<uint32_t>& idx) {
     GpuMesh g;
-    glGenVertexArrays(1, &g.vao);
-    glBindVertexArray(g.vao);
-    glGenBuffers(1, &g.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &g.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, pos)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    glEnableVertexAttribArray(10);
-    glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, ao)));
+    gl.GenVertexArrays(1, &g.vao);
+    gl.BindVertexArray(g.vao);
+    gl.GenBuffers(1, &g.vbo);
+    gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+    gl.GenBuffers(1, &g.ibo);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+                  GL_STATIC_DRAW);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                           reinterpret_cast<void*>(offsetof(Vertex, pos)));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                           reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    gl.EnableVertexAttribArray(10);
+    gl.VertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                           reinterpret_cast<void*>(offsetof(Vertex, ao)));
     for (GLuint a = 3; a <= 9; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
+        gl.EnableVertexAttribArray(a);
+        gl.VertexAttribDivisor(a, 1);
     }
-    glBindVertexArray(0);
+    gl.BindVertexArray(0);
     g.indexCount = GLsizei(idx.size());
     return g;
 }
@@ -323,34 +323,34 @@ void meshVertices(const Mesh& m, std::vector<Vertex>& out) {
 
 // Points the instance attributes of the bound VAO at instance FIRST of the instance buffer.
 void bindInstances(GLuint buf, size_t first) {
-    glBindBuffer(GL_ARRAY_BUFFER, buf);
+    gl.BindBuffer(GL_ARRAY_BUFFER, buf);
     const size_t base = first * sizeof(Instance);
     for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(Vec4)));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(base + offsetof(Instance, emission)));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(base + offsetof(Instance, tileOffset)));
+        gl.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                               reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(Vec4)));
+    gl.VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                           reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    gl.VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                           reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+    gl.VertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                           reinterpret_cast<void*>(base + offsetof(Instance, tileOffset)));
 }
 
 GLuint makeTexture(const CpuImage& img, bool repeat) {
     GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 img.rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.GenTextures(1, &t);
+    gl.BindTexture(GL_TEXTURE_2D, t);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                  img.rgba.data());
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (repeat) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        gl.GenerateMipmap(GL_TEXTURE_2D);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
     return t;
 }
@@ -397,7 +397,7 @@ void Renderer::attachWindow(Window& window) {
         return;
     }
     Gl& s = *gl_;
-    auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    auto loc = [](GLuint p, const char* n) { return gl.GetUniformLocation(p, n); };
     s.depthLightViewProj = loc(s.depth, "uLightViewProj");
     s.spriteViewProj = loc(s.sprite, "uViewProj");
     s.brightScene = loc(s.bright, "uScene");
@@ -414,35 +414,35 @@ void Renderer::attachWindow(Window& window) {
     s.uiScreen = loc(s.ui, "uScreen");
     s.uiTex = loc(s.ui, "uTex");
 
-    glGenVertexArrays(1, &s.emptyVao);
-    glGenBuffers(1, &s.instanceBuf);
+    gl.GenVertexArrays(1, &s.emptyVao);
+    gl.GenBuffers(1, &s.instanceBuf);
 
-    glGenVertexArrays(1, &s.spriteVao);
-    glBindVertexArray(s.spriteVao);
-    glGenBuffers(1, &s.spriteVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
+    gl.GenVertexArrays(1, &s.spriteVao);
+    gl.BindVertexArray(s.spriteVao);
+    gl.GenBuffers(1, &s.spriteVbo);
+    gl.BindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
     const GLsizei ss = 9 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ss, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ss, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ss, reinterpret_cast<void*>(5 * sizeof(float)));
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ss, nullptr);
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ss, reinterpret_cast<void*>(3 * sizeof(float)));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ss, reinterpret_cast<void*>(5 * sizeof(float)));
 
-    glGenVertexArrays(1, &s.uiVao);
-    glBindVertexArray(s.uiVao);
-    glGenBuffers(1, &s.uiVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+    gl.GenVertexArrays(1, &s.uiVao);
+    gl.BindVertexArray(s.uiVao);
+    gl.GenBuffers(1, &s.uiVbo);
+    gl.BindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
     const GLsizei us = 12 * sizeof(float);
     const GLint sizes[5] = {2, 2, 4, 2, 2};
     size_t off = 0;
     for (GLuint a = 0; a < 5; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, us,
-                              reinterpret_cast<void*>(off * sizeof(float)));
+        gl.EnableVertexAttribArray(a);
+        gl.VertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, us,
+                               reinterpret_cast<void*>(off * sizeof(float)));
         off += size_t(sizes[a]);
     }
-    glBindVertexArray(0);
+    gl.BindVertexArray(0);
 
     CpuImage white;
     white.width = white.height = 1;
@@ -463,26 +463,26 @@ void Renderer::releaseGl() {
     if (!gl_) return;
     Gl& s = *gl_;
     for (GLuint p : {s.lit.id, s.litFade.id, s.depth, s.sprite, s.bright, s.blur, s.composite, s.ui})
-        if (p) glDeleteProgram(p);
+        if (p) gl.DeleteProgram(p);
     for (GLuint v : {s.emptyVao, s.spriteVao, s.uiVao})
-        if (v) glDeleteVertexArrays(1, &v);
+        if (v) gl.DeleteVertexArrays(1, &v);
     for (GLuint b : {s.instanceBuf, s.spriteVbo, s.uiVbo})
-        if (b) glDeleteBuffers(1, &b);
-    if (s.whiteTex) glDeleteTextures(1, &s.whiteTex);
+        if (b) gl.DeleteBuffers(1, &b);
+    if (s.whiteTex) gl.DeleteTextures(1, &s.whiteTex);
     for (auto& [k, e] : s.meshes)
         deleteMesh(e.gpu);
     for (auto& [k, t] : s.materialTextures)
-        if (t != s.whiteTex && t) glDeleteTextures(1, &t);
+        if (t != s.whiteTex && t) gl.DeleteTextures(1, &t);
     for (auto& [k, t] : s.uiTextures)
-        glDeleteTextures(1, &t.tex);
+        gl.DeleteTextures(1, &t.tex);
     for (auto& b : s.staticBatches)
         deleteMesh(b.gpu);
     for (Target* t : {&s.sceneMsaa, &s.scene, &s.finalTarget, &s.bloomA, &s.bloomB})
         freeTarget(*t);
     for (GLuint fbo : {s.shadowFbo, s.staticShadowFbo})
-        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (fbo) gl.DeleteFramebuffers(1, &fbo);
     for (GLuint tex : {s.shadowTex, s.staticShadowTex})
-        if (tex) glDeleteTextures(1, &tex);
+        if (tex) gl.DeleteTextures(1, &tex);
     gl_.reset();
     rendered_ = false;
 }
@@ -538,7 +538,7 @@ GLuint Renderer::Gl::uiTexture(const CpuImage* img) {
     if (!img || !imageUsable(*img)) return whiteTex;
     auto& t = uiTextures[img];
     if (!t.tex || t.version != img->version || t.w != img->width || t.h != img->height) {
-        if (t.tex) glDeleteTextures(1, &t.tex);
+        if (t.tex) gl.DeleteTextures(1, &t.tex);
         t.tex = makeTexture(*img, false);
         t.version = img->version;
         t.w = img->width;
@@ -657,7 +657,7 @@ void Renderer::Gl::forgetUnused() {
     }
     for (auto it = uiTextures.begin(); it != uiTextures.end();)
         if (frame - it->second.lastFrame > 2) {
-            glDeleteTextures(1, &it->second.tex);
+            gl.DeleteTextures(1, &it->second.tex);
             it = uiTextures.erase(it);
         } else {
             ++it;
@@ -751,13 +751,13 @@ void pushUiQuad(std::vector<float>& out, const UiQuad& q) {
 
 // Uploads FLOATS into the stream buffer VBO (bound on return), growing it to twice the need.
 void streamFloats(GLuint vbo, const std::vector<float>& floats, size_t& capacity) {
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
     const size_t bytes = floats.size() * sizeof(float);
     if (bytes > capacity) {
         capacity = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), floats.data());
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), floats.data());
 }
 
 } // namespace
@@ -844,31 +844,31 @@ namespace {
 
 // A depth texture for the shadow map and the framebuffer that draws into it.
 void makeDepthTarget(int size, GLuint& fbo, GLuint& tex) {
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
-                 nullptr);
+    gl.GenTextures(1, &tex);
+    gl.BindTexture(GL_TEXTURE_2D, tex);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                  GL_UNSIGNED_SHORT, nullptr);
     // Linear filtering on a comparison texture gives 2x2 percentage-closer filtering.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl.GenFramebuffers(1, &fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    gl.DrawBuffer(GL_NONE);
+    gl.ReadBuffer(GL_NONE);
 }
 
 } // namespace
 
 void Renderer::Frame::ensureShadowMap(int size) {
     for (GLuint* fbo : {&s.shadowFbo, &s.staticShadowFbo})
-        if (*fbo) glDeleteFramebuffers(1, fbo);
+        if (*fbo) gl.DeleteFramebuffers(1, fbo);
     for (GLuint* tex : {&s.shadowTex, &s.staticShadowTex})
-        if (*tex) glDeleteTextures(1, tex);
+        if (*tex) gl.DeleteTextures(1, tex);
     s.shadowFbo = s.shadowTex = s.staticShadowFbo = s.staticShadowTex = 0;
     s.staticShadowValid = false;
     s.shadowSize = size;
@@ -1028,14 +1028,14 @@ void Renderer::Frame::uploadInstances() {
     transFirst = s.instances.size();
     for (auto& t : transparents)
         s.instances.push_back(t.instance);
-    glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuf);
+    gl.BindBuffer(GL_ARRAY_BUFFER, s.instanceBuf);
     if (s.instances.size() > s.instanceCap) {
         s.instanceCap = std::max<size_t>(s.instances.size() * 2, 256);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.instanceCap * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.instanceCap * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
     }
     if (!s.instances.empty())
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(s.instances.size() * sizeof(Instance)),
-                        s.instances.data());
+        gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(s.instances.size() * sizeof(Instance)),
+                         s.instances.data());
     groupDynamics(dynFirst);
 }
 
@@ -1054,33 +1054,33 @@ void Renderer::Frame::groupDynamics(size_t firstInstance) {
 }
 
 void Renderer::Frame::drawInstanced(const GpuMesh& g, size_t first, int count) {
-    glBindVertexArray(g.vao);
+    gl.BindVertexArray(g.vao);
     bindInstances(s.instanceBuf, first);
-    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+    gl.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
     ++st.drawCalls;
 }
 
 // The light's depth map around the part of the world in front of the camera (quality 1-2).
 void Renderer::Frame::shadowPass() {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW); // see mesh.h: faces run clockwise on screen
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.Enable(GL_CULL_FACE);
+    gl.CullFace(GL_BACK);
+    gl.FrontFace(GL_CW); // see mesh.h: faces run clockwise on screen
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.DepthMask(GL_TRUE);
     if (!shadows) return;
-    glViewport(0, 0, s.shadowSize, s.shadowSize);
-    glUseProgram(s.depth);
-    glUniformMatrix4fv(s.depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
+    gl.Viewport(0, 0, s.shadowSize, s.shadowSize);
+    gl.UseProgram(s.depth);
+    gl.UniformMatrix4fv(s.depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    gl.Enable(GL_POLYGON_OFFSET_FILL);
+    gl.PolygonOffset(1.5f, 3.0f);
     const int before = st.drawCalls;
     if (!s.staticShadowValid || s.staticShadowSignature != s.staticSignature ||
         s.staticShadowView != lightViewProj) {
-        glBindFramebuffer(GL_FRAMEBUFFER, s.staticShadowFbo);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, s.staticShadowFbo);
+        gl.Clear(GL_DEPTH_BUFFER_BIT);
         for (size_t i = 0; i < s.staticBatches.size(); ++i) {
             const auto& b = s.staticBatches[i];
             if (!b.material.unlit && lightView->intersects(b.bounds)) drawInstanced(b.gpu, i, 1);
@@ -1090,25 +1090,25 @@ void Renderer::Frame::shadowPass() {
         s.staticShadowView = lightViewProj;
         st.staticShadowRedrawn = true;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.staticShadowFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.shadowFbo);
-    glBlitFramebuffer(0, 0, s.shadowSize, s.shadowSize, 0, 0, s.shadowSize, s.shadowSize, GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, s.staticShadowFbo);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, s.shadowFbo);
+    gl.BlitFramebuffer(0, 0, s.shadowSize, s.shadowSize, 0, 0, s.shadowSize, s.shadowSize,
+                       GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
     for (auto& g : groups)
         if (g.castShadows) drawInstanced(*g.shadowMesh, g.first, g.count);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    gl.Disable(GL_POLYGON_OFFSET_FILL);
     st.shadowDrawCalls = st.drawCalls - before;
 }
 
 // The scene through the camera into the off-screen target: opaque, sprites, transparent.
 void Renderer::Frame::cameraPass() {
     const Target& sceneTarget = samples > 1 ? s.sceneMsaa : s.scene;
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.fbo);
-    glViewport(0, 0, sw, sh);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, sceneTarget.fbo);
+    gl.Viewport(0, 0, sw, sh);
     const Color clear = cam ? cam->clearColor : Color{0, 0, 0, 1};
-    glClearColor(clear.r, clear.g, clear.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.ClearColor(clear.r, clear.g, clear.b, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const int sceneBefore = st.drawCalls;
     if (cam) {
         if (fade) setLitUniforms(s.litFade);
@@ -1116,53 +1116,54 @@ void Renderer::Frame::cameraPass() {
         drawOpaque();
         drawSprites();
         drawTransparent();
-        glEnable(GL_CULL_FACE);
+        gl.Enable(GL_CULL_FACE);
     }
     r.lines_.clear();
     st.sceneDrawCalls = st.drawCalls - sceneBefore;
-    glBindVertexArray(0);
+    gl.BindVertexArray(0);
 }
 
 // The lit program P with this frame's camera, light and shadow map (left in use).
 void Renderer::Frame::setLitUniforms(const LitProgram& p) {
-    glUseProgram(p.id);
-    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform1i(p.shadows, shadows ? (quality == 2 ? 4 : 1) : 0);
-    glUniform1f(p.shadowStrength, light ? std::clamp(light->shadowStrength, 0.f, 1.f) : 0.f);
-    glUniform2f(p.shadowTexel, shadows ? 1.f / float(s.shadowSize) : 0.f,
-                shadows ? 1.f / float(s.shadowSize) : 0.f);
+    gl.UseProgram(p.id);
+    gl.UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl.UniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    gl.Uniform1i(p.shadows, shadows ? (quality == 2 ? 4 : 1) : 0);
+    gl.Uniform1f(p.shadowStrength, light ? std::clamp(light->shadowStrength, 0.f, 1.f) : 0.f);
+    gl.Uniform2f(p.shadowTexel, shadows ? 1.f / float(s.shadowSize) : 0.f,
+                 shadows ? 1.f / float(s.shadowSize) : 0.f);
     const Vec3 toLight =
         light ? -glm::normalize(light->transform().forward()) : glm::normalize(Vec3{0.3f, 0.8f, -0.5f});
     const Color lc = light ? light->color : Color{1, 1, 1, 1};
     const float li = light ? light->intensity : 0.8f;
     const Color amb = light ? light->ambientColor : Color{0.4f, 0.4f, 0.45f, 1};
     const Color ground = light ? light->groundColor : amb;
-    glUniform3f(p.lightDir, toLight.x, toLight.y, toLight.z);
-    glUniform3f(p.lightColor, lc.r * li, lc.g * li, lc.b * li);
-    glUniform3f(p.ambient, amb.r, amb.g, amb.b);
-    glUniform3f(p.groundAmbient, ground.r, ground.g, ground.b);
-    glUniform1i(p.tex, 0);
-    glUniform1i(p.shadow, 1);
+    gl.Uniform3f(p.lightDir, toLight.x, toLight.y, toLight.z);
+    gl.Uniform3f(p.lightColor, lc.r * li, lc.g * li, lc.b * li);
+    gl.Uniform3f(p.ambient, amb.r, amb.g, amb.b);
+    gl.Uniform3f(p.groundAmbient, ground.r, ground.g, ground.b);
+    gl.Uniform1i(p.tex, 0);
+    gl.Uniform1i(p.shadow, 1);
     if (p.eye >= 0) {
-        glUniform3f(p.eye, camPos.x, camPos.y, camPos.z);
-        glUniform3f(p.focus, focus.x, focus.y, focus.z);
-        glUniform1f(p.fadeRadius, kFadeRadius);
+        gl.Uniform3f(p.eye, camPos.x, camPos.y, camPos.z);
+        gl.Uniform3f(p.focus, focus.x, focus.y, focus.z);
+        gl.Uniform1f(p.fadeRadius, kFadeRadius);
     }
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? s.shadowTex : 0);
-    glActiveTexture(GL_TEXTURE0);
+    gl.ActiveTexture(GL_TEXTURE1);
+    gl.BindTexture(GL_TEXTURE_2D, shadows ? s.shadowTex : 0);
+    gl.ActiveTexture(GL_TEXTURE0);
 }
 
 // Opaque draws; those that may hide the player go last, through the fading program.
 void Renderer::Frame::drawOpaque() {
     auto drawBatch = [&](size_t i) {
-        glBindTexture(GL_TEXTURE_2D, s.materialTexture(s.staticBatches[i].material.mainTexture, r.textures_));
+        gl.BindTexture(GL_TEXTURE_2D,
+                       s.materialTexture(s.staticBatches[i].material.mainTexture, r.textures_));
         drawInstanced(s.staticBatches[i].gpu, i, 1);
         st.triangles += s.staticBatches[i].triangles;
     };
     auto drawGroup = [&](const DrawGroup& g) {
-        glBindTexture(GL_TEXTURE_2D, g.tex);
+        gl.BindTexture(GL_TEXTURE_2D, g.tex);
         drawInstanced(*g.mesh, g.first, g.count);
         st.triangles += int64_t(g.mesh->indexCount / 3) * g.count;
     };
@@ -1181,12 +1182,12 @@ void Renderer::Frame::drawOpaque() {
         fadingGroups = fadingGroups || (g.seen && g.fade);
     }
     if (fadingBatches.empty() && !fadingGroups) return;
-    glUseProgram(s.litFade.id);
+    gl.UseProgram(s.litFade.id);
     for (size_t i : fadingBatches)
         drawBatch(i);
     for (auto& g : groups)
         if (g.seen && g.fade) drawGroup(g);
-    glUseProgram(s.lit.id);
+    gl.UseProgram(s.lit.id);
 }
 
 // Camera-facing quads of every live particle, then this frame's debug lines, into the sprite
@@ -1231,111 +1232,111 @@ void Renderer::Frame::drawSprites() {
     std::vector<SpriteRun> runs;
     const size_t lineFirst = buildSprites(runs);
     if (s.spriteVerts.empty()) return;
-    glBindVertexArray(s.spriteVao);
+    gl.BindVertexArray(s.spriteVao);
     streamFloats(s.spriteVbo, s.spriteVerts, s.spriteCap);
-    glUseProgram(s.sprite);
-    glUniformMatrix4fv(s.spriteViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
+    gl.UseProgram(s.sprite);
+    gl.UniformMatrix4fv(s.spriteViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl.Enable(GL_BLEND);
+    gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_CULL_FACE);
     for (const SpriteRun& run : runs) {
         if (run.additive)
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            gl.BlendFunc(GL_SRC_ALPHA, GL_ONE);
         else
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
+            gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl.DrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
         ++st.drawCalls;
         st.triangles += int64_t(run.count / 3);
     }
     if (!r.lines_.empty()) {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDrawArrays(GL_LINES, GLint(lineFirst), GLsizei(r.lines_.size() * 2));
+        gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl.DrawArrays(GL_LINES, GLint(lineFirst), GLsizei(r.lines_.size() * 2));
         ++st.drawCalls;
     }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_BLEND);
 }
 
 // Transparent objects, far to near, both faces.
 void Renderer::Frame::drawTransparent() {
     if (transparents.empty()) return;
-    glUseProgram(s.lit.id);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
+    gl.UseProgram(s.lit.id);
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_CULL_FACE);
     for (size_t i = 0; i < transparents.size(); ++i) {
-        glBindTexture(GL_TEXTURE_2D, transparents[i].tex);
+        gl.BindTexture(GL_TEXTURE_2D, transparents[i].tex);
         drawInstanced(*transparents[i].mesh, transFirst + i, 1);
         st.triangles += transparents[i].mesh->indexCount / 3;
     }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_BLEND);
 }
 
 // Resolve, post-processing or a plain copy into the final picture.
 void Renderer::Frame::postPass() {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
     if (samples > 1) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneMsaa.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.scene.fbo);
-        glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneMsaa.fbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, s.scene.fbo);
+        gl.BlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     const int postBefore = st.drawCalls;
     if (cam && cam->postProcessing) {
         bloomAndGrade();
     } else {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scene.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.finalTarget.fbo);
-        glBlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, sw == W ? GL_NEAREST : GL_LINEAR);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, s.scene.fbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, s.finalTarget.fbo);
+        gl.BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, sw == W ? GL_NEAREST : GL_LINEAR);
     }
     st.postDrawCalls = st.drawCalls - postBefore;
 }
 
 // Bright parts at half size, blurred across then down, added back with the camera's grading.
 void Renderer::Frame::bloomAndGrade() {
-    glBindVertexArray(s.emptyVao);
-    glActiveTexture(GL_TEXTURE0);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.bloomA.fbo);
-    glViewport(0, 0, s.bloomA.w, s.bloomA.h);
-    glUseProgram(s.bright);
-    glUniform1i(s.brightScene, 0);
-    glUniform1f(s.brightThreshold, cam->bloomThreshold);
-    glBindTexture(GL_TEXTURE_2D, s.scene.tex);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glUseProgram(s.blur);
-    glUniform1i(s.blurSrc, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.bloomB.fbo);
-    glUniform2f(s.blurStep, 1.f / float(s.bloomA.w), 0);
-    glBindTexture(GL_TEXTURE_2D, s.bloomA.tex);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.bloomA.fbo);
-    glUniform2f(s.blurStep, 0, 1.f / float(s.bloomA.h));
-    glBindTexture(GL_TEXTURE_2D, s.bloomB.tex);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.finalTarget.fbo);
-    glViewport(0, 0, W, H);
-    glUseProgram(s.composite);
-    glUniform1i(s.compScene, 0);
-    glUniform1i(s.compBloom, 1);
-    glUniform1f(s.compBloomIntensity, std::max(0.f, cam->bloomIntensity));
-    glUniform1f(s.compExposure, cam->exposure);
-    glUniform1f(s.compContrast, cam->contrast);
-    glUniform1f(s.compSaturation, cam->saturation);
-    glUniform3f(s.compTint, cam->tint.r, cam->tint.g, cam->tint.b);
-    glBindTexture(GL_TEXTURE_2D, s.scene.tex);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, s.bloomA.tex);
-    glActiveTexture(GL_TEXTURE0);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    gl.BindVertexArray(s.emptyVao);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, s.bloomA.fbo);
+    gl.Viewport(0, 0, s.bloomA.w, s.bloomA.h);
+    gl.UseProgram(s.bright);
+    gl.Uniform1i(s.brightScene, 0);
+    gl.Uniform1f(s.brightThreshold, cam->bloomThreshold);
+    gl.BindTexture(GL_TEXTURE_2D, s.scene.tex);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.UseProgram(s.blur);
+    gl.Uniform1i(s.blurSrc, 0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, s.bloomB.fbo);
+    gl.Uniform2f(s.blurStep, 1.f / float(s.bloomA.w), 0);
+    gl.BindTexture(GL_TEXTURE_2D, s.bloomA.tex);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, s.bloomA.fbo);
+    gl.Uniform2f(s.blurStep, 0, 1.f / float(s.bloomA.h));
+    gl.BindTexture(GL_TEXTURE_2D, s.bloomB.tex);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, s.finalTarget.fbo);
+    gl.Viewport(0, 0, W, H);
+    gl.UseProgram(s.composite);
+    gl.Uniform1i(s.compScene, 0);
+    gl.Uniform1i(s.compBloom, 1);
+    gl.Uniform1f(s.compBloomIntensity, std::max(0.f, cam->bloomIntensity));
+    gl.Uniform1f(s.compExposure, cam->exposure);
+    gl.Uniform1f(s.compContrast, cam->contrast);
+    gl.Uniform1f(s.compSaturation, cam->saturation);
+    gl.Uniform3f(s.compTint, cam->tint.r, cam->tint.g, cam->tint.b);
+    gl.BindTexture(GL_TEXTURE_2D, s.scene.tex);
+    gl.ActiveTexture(GL_TEXTURE1);
+    gl.BindTexture(GL_TEXTURE_2D, s.bloomA.tex);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
     st.drawCalls += 4;
 }
 
 // The UI draw list over the final picture, at full resolution: one draw per texture and clip.
 void Renderer::Frame::uiPass() {
-    glBindFramebuffer(GL_FRAMEBUFFER, s.finalTarget.fbo);
-    glViewport(0, 0, W, H);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, s.finalTarget.fbo);
+    gl.Viewport(0, 0, W, H);
     UiDrawList list;
     if (auto& source = uiDrawSource()) source(W, H, list);
     st.uiQuads = int(list.quads.size());
@@ -1350,39 +1351,39 @@ void Renderer::Frame::uiPass() {
         runs.back().count += 6;
         pushUiQuad(s.uiVerts, q);
     }
-    glBindVertexArray(s.uiVao);
+    gl.BindVertexArray(s.uiVao);
     streamFloats(s.uiVbo, s.uiVerts, s.uiCap);
-    glUseProgram(s.ui);
-    glUniform2f(s.uiScreen, float(W), float(H));
-    glUniform1i(s.uiTex, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.UseProgram(s.ui);
+    gl.Uniform2f(s.uiScreen, float(W), float(H));
+    gl.Uniform1i(s.uiTex, 0);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const UiRun& run : runs) {
         if (run.clip != Vec4(0)) {
             const int x0 = int(std::floor(run.clip.x)), y0 = int(std::floor(run.clip.y));
             const int x1 = int(std::ceil(run.clip.z)), y1 = int(std::ceil(run.clip.w));
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(x0, H - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
+            gl.Enable(GL_SCISSOR_TEST);
+            gl.Scissor(x0, H - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
         } else {
-            glDisable(GL_SCISSOR_TEST);
+            gl.Disable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, run.tex);
-        glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
+        gl.BindTexture(GL_TEXTURE_2D, run.tex);
+        gl.DrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
         ++st.drawCalls;
         ++st.uiDrawCalls;
     }
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.Disable(GL_BLEND);
+    gl.BindVertexArray(0);
 }
 
 // The final picture to the window's back buffer.
 void Renderer::Frame::present() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.finalTarget.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, s.finalTarget.fbo);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.BlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::render() {
@@ -1436,10 +1437,10 @@ bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     width = s.finalTarget.w;
     height = s.finalTarget.h;
     std::vector<uint8_t> raw(size_t(width) * size_t(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.finalTarget.fbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, s.finalTarget.fbo);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // GL rows run bottom to top; images top to bottom. The picture is opaque.
     rgba.resize(raw.size());
     const size_t row = size_t(width) * 4;

@@ -16,7 +16,7 @@
 //
 // Without an attached window (headless runs) render() does nothing and costs nothing.
 // Main thread only; the window's GL context must be current.
-// Depends on render (components, window, textures), the scene core, libepoxy and libpng.
+// Depends on render (components, window, textures), the scene core, the GL table (gl_api.h) and libpng.
 #pragma once
 
 #include "engine/render/quality_governor.h"

@@ -2,9 +2,8 @@
 
 #include "engine/app/application.h"
 #include "engine/log/log.h"
+#include "engine/render/gl_api.h"
 #include "engine/sdl/sdl_library.h"
-
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <thread>
@@ -50,15 +49,17 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     w->context_ = sdl->GL_CreateContext(w->window_);
     if (!w->context_) return fail(std::string("no OpenGL 3.3 core context: ") + sdl->GetError());
     sdl->GL_MakeCurrent(w->window_, w->context_);
-    if (epoxy_gl_version() < 33) return fail("the OpenGL driver offers less than 3.3");
+    std::string missingGl;
+    if (!loadGlApi(*sdl, gl, missingGl)) return fail("the OpenGL driver has no " + missingGl);
+    if (glVersion(gl) < 33) return fail("the OpenGL driver offers less than 3.3");
     w->fullscreen_ = cfg.fullscreen;
     liveWindows().insert(w.get());
     w->applyVsync();
     int dw = 0, dh = 0;
     w->drawableSize(dw, dh);
     logInfo("Window: {}x{} pixels, OpenGL {} ({})", dw, dh,
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+            reinterpret_cast<const char*>(gl.GetString(GL_VERSION)),
+            reinterpret_cast<const char*>(gl.GetString(GL_RENDERER)));
     return w;
 }
 

@@ -20,7 +20,7 @@
 //   - headless (Application::isHeadless()): open() creates nothing and the SDL library is never
 //     opened; the first non-headless open() opens it (sdl_library.h), and a missing library is a
 //     failed open like any other
-// Depends on the SDL library (sdl_library.h), libepoxy, app/application and log.
+// Depends on the SDL library (sdl_library.h), app/application and log.
 #pragma once
 
 #include "engine/scene/math.h"

@@ -47,6 +47,7 @@ inline constexpr const char* kSdlLibraryName = "libSDL2-2.0.so.0";
     X(GetCurrentDisplayMode)                                                                                 \
     X(SetWindowFullscreen)                                                                                   \
     X(GL_SetAttribute)                                                                                       \
+    X(GL_GetProcAddress)                                                                                     \
     X(GL_CreateContext)                                                                                      \
     X(GL_DeleteContext)                                                                                      \
     X(GL_MakeCurrent)                                                                                        \
