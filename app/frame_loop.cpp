@@ -19,6 +19,7 @@
 #include <csignal>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -99,6 +100,32 @@ private:
     double cpu0_ = 0;
 };
 
+// The command line's script, read and parsed before the run starts anything; PROBLEM (empty when
+// the script is fine) is logged where it always was, after the engine's start.
+struct ScriptCheck {
+    std::string text;
+    std::string problem;
+};
+
+ScriptCheck checkScript(const std::string& file) {
+    ScriptCheck c;
+    if (file.empty()) return c;
+    std::ifstream in(file);
+    std::stringstream ss;
+    if (in) ss << in.rdbuf();
+    if (!in || in.bad()) { // not opened, or a read that failed part way
+        c.problem = fmt::format("Scenario file '{}' cannot be read", file);
+        return c;
+    }
+    c.text = ss.str();
+    ScenarioRunner parsed; // the run's own runner is the engine's, made later
+    if (!parsed.load(c.text, file))
+        c.problem = "Scenario " + parsed.error();
+    else if (parsed.finished()) // a script that asks nothing would pass without testing anything
+        c.problem = fmt::format("Scenario file '{}' has no steps", file);
+    return c;
+}
+
 } // namespace
 
 int runGame(const Options& opts) {
@@ -114,6 +141,13 @@ int runGame(const Options& opts) {
         logError("Content: {}", err);
         return 1;
     }
+    const ScriptCheck script = checkScript(opts.script);
+    // The boot scene's data manager reads the store as it wakes, after the engine's start, the
+    // scene's load and the ad configuration's fetch: have a new store's waits on the disk done
+    // beside those. Only for a run its command line and script let play, so that one they stop
+    // makes no data folder.
+    std::optional<StorePreparation> storeReady;
+    if (script.problem.empty()) storeReady.emplace();
 
     Engine engine;
     Platform platform;
@@ -130,27 +164,12 @@ int runGame(const Options& opts) {
 
     ScenarioRunner* scenario = nullptr;
     if (!opts.script.empty()) {
-        std::ifstream in(opts.script);
-        if (!in) {
-            logError("Scenario file '{}' cannot be read", opts.script);
-            return 2;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (in.bad()) {
-            logError("Scenario file '{}' cannot be read", opts.script);
+        if (!script.problem.empty()) {
+            logError("{}", script.problem);
             return 2;
         }
         scenario = &engine.module<ScenarioRunner>();
-        if (!scenario->load(ss.str(), opts.script)) {
-            logError("Scenario {}", scenario->error());
-            return 2;
-        }
-        // A script that asks nothing would pass without testing anything.
-        if (scenario->finished()) {
-            logError("Scenario file '{}' has no steps", opts.script);
-            return 2;
-        }
+        scenario->load(script.text, opts.script); // accepted by checkScript
         scenario->setHooks(platform.scenarioHooks(engine));
     }
 

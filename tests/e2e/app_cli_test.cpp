@@ -130,6 +130,23 @@ TEST(AppCli, BadValuesAreOneLineAndANonZeroExit) {
     }
 }
 
+// The store is opened ahead only once the run is sure to play: a run that its command line or
+// its script stops leaves the data folder as it found it (here: not there at all).
+TEST(AppCli, ARunStoppedBeforeItPlaysMakesNoDataFolder) {
+    const e2e::TempDir d;
+    const std::string empty = d.write("empty.scenario", "# nothing to do\n");
+    const std::string broken = d.write("broken.scenario", "hold-axis\n");
+    const fs::path data = fs::path(d.path()) / "data";
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{"--nonsense"}, {"--script", empty}, {"--script", broken}}) {
+        SCOPED_TRACE(::testing::PrintToString(extra));
+        std::vector<std::string> args = {"--headless", "--data-dir", data.string(), "--frames", "5"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        EXPECT_EQ(e2e::runGame(args).exitCode, 2);
+        EXPECT_FALSE(fs::exists(data));
+    }
+}
+
 TEST(AppCli, HeadlessRunOfTheBootSceneExitsCleanly) {
     const fs::path d = freshDir("boot");
     RunResult r = run("--headless --frames 600 --data-dir " + d.string());

@@ -1,5 +1,6 @@
 #include "engine/app/application.h"
 
+#include "engine/log/assert.h"
 #include "engine/log/log.h"
 #include "engine/net/http.h"
 #include "engine/scene/engine.h"
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -17,6 +19,42 @@ extern char** environ;
 
 namespace hb {
 namespace {
+
+// KeyValueStore::open for one path on a worker thread. The store and the error are the worker's
+// until the join; after it they are the caller's, so the two threads never use the store at once.
+class StoreOpening {
+public:
+    explicit StoreOpening(std::string path) : path_(std::move(path)) {
+        try {
+            worker_ = std::thread([this] { store_ = KeyValueStore::open(path_, &error_); });
+        } catch (const std::system_error&) {
+            // No thread to spare: take() opens the store on the caller's thread instead.
+        }
+    }
+    ~StoreOpening() { join(); }
+    StoreOpening(const StoreOpening&) = delete;
+    StoreOpening& operator=(const StoreOpening&) = delete;
+
+    const std::string& path() const { return path_; }
+    // What KeyValueStore::open returned; waits for the worker if it is still going. Once only.
+    std::unique_ptr<KeyValueStore> take(std::string* error) {
+        if (!join()) store_ = KeyValueStore::open(path_, &error_);
+        *error = std::move(error_);
+        return std::move(store_);
+    }
+
+private:
+    bool join() {
+        if (!worker_.joinable()) return false;
+        worker_.join();
+        return true;
+    }
+
+    std::string path_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::string error_;
+    std::thread worker_;
+};
 
 struct AppState {
     int quality = 2;
@@ -29,6 +67,9 @@ struct AppState {
     bool foreground = true;
     std::vector<std::pair<int, std::function<void(bool)>>> foregroundListeners;
     std::unique_ptr<KeyValueStore> store;
+    // A StorePreparation's open of storePath(), until prefs() takes it or it is dropped.
+    std::unique_ptr<StoreOpening> opening;
+    uint64_t openingSerial = 0; // the number of the latest opening, 1 up
     std::mt19937_64 rng{0};
 };
 
@@ -159,7 +200,15 @@ KeyValueStore& prefs() {
     AppState& s = app();
     if (s.store) return *s.store;
     std::string err;
-    s.store = KeyValueStore::open(Application::storePath(), &err);
+    if (s.opening) {
+        // setDataDir and closePrefs drop an opening, so this one is for the folder of today.
+        HB_ASSERT_MSG(s.opening->path() == Application::storePath(),
+                      "a store opened ahead for another folder");
+        s.store = s.opening->take(&err);
+        s.opening.reset();
+    } else {
+        s.store = KeyValueStore::open(Application::storePath(), &err);
+    }
     if (s.store) return *s.store;
     // The file stays as it is for the player (or a tool) to look at; the run still needs a
     // store, so it plays on one in memory.
@@ -175,7 +224,20 @@ KeyValueStore& prefs() {
 }
 
 void closePrefs() {
+    app().opening.reset();
     app().store.reset();
+}
+
+StorePreparation::StorePreparation() {
+    AppState& s = app();
+    if (s.store || s.opening || !KeyValueStore::canChangeThreads()) return;
+    s.opening = std::make_unique<StoreOpening>(Application::storePath());
+    opening_ = ++s.openingSerial;
+}
+
+StorePreparation::~StorePreparation() {
+    AppState& s = app();
+    if (opening_ != 0 && opening_ == s.openingSerial) s.opening.reset();
 }
 
 namespace Random {

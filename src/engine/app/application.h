@@ -56,6 +56,28 @@ KeyValueStore& prefs();
 // Closes the store (the next prefs() opens it again, e.g. in a new data folder).
 void closePrefs();
 
+// Opens the store at storePath() on a worker thread, so that the run's first prefs() finds it
+// open, or waits only for the rest, instead of doing the whole open then: a new store waits on
+// the disk several times. Make one once the data folder is final and the run is sure to use the
+// store; it starts nothing when the store is already open or being opened. The first prefs()
+// takes what the thread opened and behaves exactly as it would have on its own (the same warning
+// and store in memory when the file cannot be used, logged then, on the caller's thread).
+// setDataDir() and closePrefs() drop an opening for the folder before; when the preparation ends
+// with its store still untaken, it waits for the thread and closes that store, so no thread is
+// left running. Optional: without it prefs() opens the store itself. Main thread only, like prefs().
+//
+//   int runGame() { /* command line and script accepted */ StorePreparation storeReady; Engine engine; ... }
+class StorePreparation {
+public:
+    StorePreparation();
+    ~StorePreparation();
+    StorePreparation(const StorePreparation&) = delete;
+    StorePreparation& operator=(const StorePreparation&) = delete;
+
+private:
+    uint64_t opening_ = 0; // which opening this started (0: none), so it ends only its own
+};
+
 // Seeded random numbers for game code (the seed comes from --seed; default 0).
 namespace Random {
 void seed(uint64_t s);

@@ -199,6 +199,10 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openInMemory(std::string* error) {
     return store;
 }
 
+bool KeyValueStore::canChangeThreads() {
+    return sqlite3_threadsafe() != 0;
+}
+
 bool KeyValueStore::prepareStatements(std::string* why) {
     sqlite3* db = db_.get();
     if (!runFixed(db, kCreateTable, nullptr)) {

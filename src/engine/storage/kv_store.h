@@ -2,7 +2,8 @@
 // One SQLite file holding string and integer entries. Every write is its own durable
 // transaction (WAL journal, synchronous=FULL): once a setter returns Ok the entry survives a
 // crash or a killed process. Depends on SQLite, json (for dumpJson) and log.
-// One store object belongs to one thread; open the file once per process.
+// One thread uses a store object at a time; it may pass to another thread between uses when
+// canChangeThreads() (the start-up opens it on a worker). Open the file once per process.
 //
 // Calls that can fail return a StoreStatus. A write that another program's lock keeps out for
 // longer than the store's busy wait (default kFrameBusyWaitMs, short enough for a frame) is
@@ -58,6 +59,9 @@ public:
     // A store that lives in memory only and creates no file; its entries end when it closes.
     // Null (with *ERROR) only when SQLite itself cannot start.
     static std::unique_ptr<KeyValueStore> openInMemory(std::string* error);
+    // True when a store may be handed from one thread to another between uses: SQLite was built
+    // thread-safe (Debian's is). Otherwise each store must stay on the thread that opened it.
+    static bool canChangeThreads();
 
     // A closed store: every read gives its fallback and every write is Failed.
     KeyValueStore() = default;
