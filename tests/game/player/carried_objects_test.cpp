@@ -93,6 +93,7 @@ TEST_F(CarriedObjects, APickUpWinsTheLevelAtOnceExceptInLevel15) {
 TEST_F(CarriedObjects, ADeliveryAdvancesTheTaskOnceEvenWhenPickedAndDroppedAgainInTheZone) {
     playLevel(15);
     ObjectToPick* skates = carryable("Skates", 5);
+    hb::SceneObject& skatesObject = skates->object(); // outlives the component, which goes on settling
     frames(1);
     const int task = gh->CurrentCheckPoint;
     skates->OnInteract();
@@ -111,9 +112,9 @@ TEST_F(CarriedObjects, ADeliveryAdvancesTheTaskOnceEvenWhenPickedAndDroppedAgain
     frames(3);
     EXPECT_EQ(gh->CurrentCheckPoint, task + 2) << "no second pick-up step and no second delivery";
     runSeconds(1.2);
-    auto* rb = skates->object().getComponent<hb::Rigidbody>();
+    auto* rb = skatesObject.getComponent<hb::Rigidbody>();
     EXPECT_TRUE(rb->isKinematic) << "1 s after the delivery it settles";
-    EXPECT_EQ(skates->object().getComponent<ObjectToPick>(), nullptr) << "and can no longer be picked";
+    EXPECT_EQ(skatesObject.getComponent<ObjectToPick>(), nullptr) << "and can no longer be picked";
     EXPECT_FALSE(ui->InteractButton->activeSelf());
     dropButton(); // the listener went with the component
 }
