@@ -10,39 +10,33 @@ GlApi gl;
 
 bool loadGlApi(const SdlApi& sdl, GlApi& table, std::string& missing) {
     GlApi loaded;
-    // Each entry takes the address SDL finds for its name; the first name with none ends the load.
-    bool complete = true;
 #define HB_GL_LOAD(name)                                                                                     \
-    if (complete) {                                                                                          \
-        void* address = sdl.GL_GetProcAddress("gl" #name);                                                   \
-        if (address)                                                                                         \
-            loaded.name = reinterpret_cast<decltype(loaded.name)>(address);                                  \
-        else {                                                                                               \
-            missing = "gl" #name;                                                                            \
-            complete = false;                                                                                \
-        }                                                                                                    \
+    if (void* address = sdl.GL_GetProcAddress("gl" #name))                                                   \
+        loaded.name = reinterpret_cast<decltype(loaded.name)>(address);                                      \
+    else {                                                                                                   \
+        missing = "gl" #name;                                                                                \
+        return false;                                                                                        \
     }
     HB_GL_FUNCTIONS(HB_GL_LOAD)
 #undef HB_GL_LOAD
-    if (complete) table = loaded;
-    return complete;
+    table = loaded;
+    return true;
 }
 
 int parseGlVersion(const char* text) {
     if (!text) return 0;
     // Desktop drivers start with the number ("4.5 (Core Profile) Mesa ..."); ES ones put
     // "OpenGL ES " first. The number is the first digit on.
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
     const char* p = text;
-    while (*p && !std::isdigit(static_cast<unsigned char>(*p)))
+    while (*p && !digit(*p))
         ++p;
-    int major = 0, minor = 0;
-    if (!std::isdigit(static_cast<unsigned char>(*p))) return 0;
-    while (std::isdigit(static_cast<unsigned char>(*p)))
+    if (!*p) return 0;
+    int major = 0;
+    while (digit(*p))
         major = major * 10 + (*p++ - '0');
-    if (*p != '.' || !std::isdigit(static_cast<unsigned char>(p[1]))) return 0;
-    ++p;
-    minor = *p - '0'; // one digit, as in every GL version so far
-    return major * 10 + minor;
+    if (p[0] != '.' || !digit(p[1])) return 0;
+    return major * 10 + (p[1] - '0'); // one digit of minor, as in every GL version so far
 }
 
 int glVersion(const GlApi& table) {
